@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # Tool chain.
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # Compiler cache: the three trees of ./test and repeated builds reuse objects.
+  ccache
   # Engine.
   libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
   # Layout documents.
