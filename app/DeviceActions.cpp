@@ -1,9 +1,9 @@
 #include "app/DeviceActions.h"
 
 #include <chrono>
-#include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -47,12 +47,31 @@ private:
     std::string strShareToOpen;
 };
 
-std::string ReadWholeFile(const std::string& path) {
-    // Files under /proc report a size of 0, so read to the end instead.
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return text.str();
+// Runs the listing on a short-lived worker thread and waits for it at most
+// the timeout. A listing that hangs is left to end on its own; it owns what
+// it uses, so nothing it touches goes away under it.
+std::optional<std::vector<std::string>> ListWithin(const std::function<std::vector<std::string>()>& list,
+                                                   std::chrono::milliseconds timeout) {
+    if (!list) return std::nullopt;
+    auto result = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> listed = result->get_future();
+    try {
+        std::thread([list, result] {
+            try {
+                result->set_value(list());
+            } catch (...) {
+                result->set_exception(std::current_exception());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    if (listed.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+    try {
+        return listed.get();
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -91,9 +110,9 @@ void CloseShareWindows(const DeviceAddress& address) {
 }
 
 bool DeleteDeviceConnections(const DeviceAddress& address, const ActionTools& tools) {
-    const std::optional<std::string> listing = RunAndCapture({tools.gio, "mount", "-l"}, kListingTimeout);
-    if (!listing) return false;
-    for (const std::string& uri : ParseGioMountUris(*listing)) {
+    const std::optional<std::vector<std::string>> uris = ListWithin(tools.listGioMounts, kListingTimeout);
+    if (!uris) return false;
+    for (const std::string& uri : *uris) {
         if (UriHost(uri) == address.text()) RunHiddenCommand({tools.gio, "mount", "-u", uri});
     }
     return true;
@@ -101,7 +120,7 @@ bool DeleteDeviceConnections(const DeviceAddress& address, const ActionTools& to
 
 std::vector<DriveMapping> FindDeviceDriveMappings(const DeviceAddress& address, const ActionTools& tools) {
     std::vector<DriveMapping> mappings;
-    const std::vector<MountEntry> table = ParseMountTable(ReadWholeFile(tools.mountTable));
+    const std::vector<MountEntry> table = ReadMountTable(tools.mountTable);
     for (auto entry = table.rbegin(); entry != table.rend(); ++entry) {
         if (!IsShareFsType(entry->fsType) || ShareSourceHost(entry->source) != address.text()) continue;
         // Mount points are absolute paths; anything else could be read as an

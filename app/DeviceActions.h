@@ -35,7 +35,8 @@ std::string MakeShareRoot(const DeviceAddress& address);
 void CloseShareWindows(const DeviceAddress& address);
 
 // Unmounts every GIO mount whose URI's host is the address ("gio mount -u
-// URI" each). Returns false when the mounts could not be listed.
+// URI" each). Returns false when the mounts could not be listed within a
+// few seconds.
 bool DeleteDeviceConnections(const DeviceAddress& address, const ActionTools& tools);
 
 // A share of the device mounted into the file system; the stand-in for a

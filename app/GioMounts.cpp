@@ -1,15 +1,11 @@
 #include "app/GioMounts.h"
 
+#include <gio/gio.h>
+
 #include <cctype>
+#include <memory>
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const std::size_t start = s.find_first_not_of(" \t\r");
-    if (start == std::string_view::npos) return {};
-    const std::size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(start, end - start + 1);
-}
 
 bool IsSchemeChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
@@ -24,23 +20,64 @@ bool IsScheme(std::string_view s) {
     return true;
 }
 
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T>
+using GObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct GFreeDeleter {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+
+struct MountListFree {
+    void operator()(GList* mounts) const { g_list_free_full(mounts, g_object_unref); }
+};
+
+// Makes a new main context the thread's default for its lifetime, so that
+// whatever GIO sets up while listing is tied to it and dropped with it rather
+// than left on the process's global context, which nothing here runs.
+class ThreadMainContext {
+public:
+    ThreadMainContext() : context_(g_main_context_new()) { g_main_context_push_thread_default(context_); }
+    ~ThreadMainContext() {
+        g_main_context_pop_thread_default(context_);
+        g_main_context_unref(context_);
+    }
+    ThreadMainContext(const ThreadMainContext&) = delete;
+    ThreadMainContext& operator=(const ThreadMainContext&) = delete;
+
+private:
+    GMainContext* context_;
+};
+
 }  // namespace
 
-std::vector<std::string> ParseGioMountUris(std::string_view listing) {
-    std::vector<std::string> uris;
-    while (!listing.empty()) {
-        const std::size_t newline = listing.find('\n');
-        const std::string_view line = Trim(listing.substr(0, newline));
-        listing.remove_prefix(newline == std::string_view::npos ? listing.size() : newline + 1);
-        if (line.substr(0, 6) != "Mount(") continue;
-        // The mount's name may hold any text, an arrow included; the URI has
-        // no spaces, so the last arrow is the one before the URI.
-        const std::size_t arrow = line.rfind(" -> ");
-        if (arrow == std::string_view::npos) continue;
-        const std::string_view uri = Trim(line.substr(arrow + 4));
-        if (!UriHost(uri).empty()) uris.emplace_back(uri);
+std::vector<std::string> ListGioMountUris() {
+    const ThreadMainContext context;
+    std::vector<std::string> roots;
+    {
+        // The monitor is given up before the context: a new one is made at
+        // each listing, so what it reports is current without a running loop.
+        const GObjectPtr<GVolumeMonitor> monitor(g_volume_monitor_get());
+        const std::unique_ptr<GList, MountListFree> mounts(g_volume_monitor_get_mounts(monitor.get()));
+        for (GList* item = mounts.get(); item != nullptr; item = item->next) {
+            GMount* mount = G_MOUNT(item->data);
+            if (g_mount_is_shadowed(mount)) continue;
+            const GObjectPtr<GFile> root(g_mount_get_root(mount));
+            const std::unique_ptr<char, GFreeDeleter> uri(g_file_get_uri(root.get()));
+            if (uri) roots.emplace_back(uri.get());
+        }
     }
-    return uris;
+    return KeepUrisThatNameAHost(roots);
+}
+
+std::vector<std::string> KeepUrisThatNameAHost(const std::vector<std::string>& uris) {
+    std::vector<std::string> kept;
+    for (const std::string& uri : uris) {
+        if (!UriHost(uri).empty()) kept.push_back(uri);
+    }
+    return kept;
 }
 
 std::string_view UriHost(std::string_view uri) {

@@ -1,56 +1,30 @@
 #include "app/MountTable.h"
 
+#include <mntent.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
 namespace {
 
-bool IsOctal(char c) {
-    return c >= '0' && c <= '7';
-}
-
-// Splits off the next field separated by spaces or tabs.
-std::string_view NextField(std::string_view& line) {
-    std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        line = {};
-        return {};
-    }
-    line.remove_prefix(start);
-    const std::size_t end = line.find_first_of(" \t");
-    const std::string_view field = line.substr(0, end);
-    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-    return field;
-}
+struct MountTableCloser {
+    void operator()(std::FILE* table) const { endmntent(table); }
+};
 
 }  // namespace
 
-std::string DecodeMountField(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && IsOctal(field[i + 1]) && IsOctal(field[i + 2]) &&
-            IsOctal(field[i + 3])) {
-            const int value = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
-            if (value <= 0xFF) {
-                out.push_back(static_cast<char>(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.push_back(field[i]);
-    }
-    return out;
-}
-
-std::vector<MountEntry> ParseMountTable(std::string_view text) {
+std::vector<MountEntry> ReadMountTable(const std::string& path) {
     std::vector<MountEntry> entries;
-    while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
-        const std::string_view source = NextField(line);
-        const std::string_view mountPoint = NextField(line);
-        const std::string_view fsType = NextField(line);
-        if (fsType.empty()) continue;
-        entries.push_back({DecodeMountField(source), DecodeMountField(mountPoint), std::string(fsType)});
+    const std::unique_ptr<std::FILE, MountTableCloser> table(setmntent(path.c_str(), "r"));
+    if (!table) return entries;
+    // Room for the longest line the kernel writes (two escaped paths and the
+    // options); a longer line is cut by the reader, never overrun.
+    std::array<char, 16384> buffer{};
+    mntent entry{};
+    while (getmntent_r(table.get(), &entry, buffer.data(), static_cast<int>(buffer.size())) != nullptr) {
+        if (entry.mnt_type == nullptr || entry.mnt_type[0] == '\0') continue;
+        entries.push_back({entry.mnt_fsname, entry.mnt_dir, entry.mnt_type});
     }
     return entries;
 }

@@ -11,13 +11,12 @@ struct MountEntry {
     std::string fsType;      // e.g. "cifs"
 };
 
-// Undoes the octal escapes the kernel writes for space, tab, newline and
-// backslash ("\040", "\011", "\012", "\134"); any other backslash stays.
-std::string DecodeMountField(std::string_view field);
-
-// The entries of a mount table text, in table order (the order of mounting).
-// Lines with fewer than three fields are skipped.
-std::vector<MountEntry> ParseMountTable(std::string_view text);
+// The entries of the mount table file, in table order (the order of
+// mounting), read with the C library's mount-table reader: fields are split
+// at blanks and the kernel's escapes for space, tab, newline and backslash
+// are undone. Lines without a file system type are skipped. A file that
+// cannot be opened gives no entries.
+std::vector<MountEntry> ReadMountTable(const std::string& path);
 
 // Whether the file system type is one of the network-share clients.
 bool IsShareFsType(std::string_view fsType);

@@ -1,16 +1,12 @@
 #include "app/ProcessLauncher.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <thread>
-
-#include "app/UniqueFd.h"
 
 extern char** environ;
 
@@ -50,16 +46,11 @@ public:
                    &attr_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     }
 
-    // Standard input and error on /dev/null; standard output on the given
-    // descriptor, or /dev/null when there is none; every other descriptor
+    // Standard input, output and error on /dev/null; every other descriptor
     // closed in the child.
-    bool PrepareDescriptors(int stdoutFd) {
+    bool PrepareDescriptors() {
         if (posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) != 0) return false;
-        if (stdoutFd >= 0) {
-            if (posix_spawn_file_actions_adddup2(&actions_, stdoutFd, 1) != 0) return false;
-        } else if (posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) != 0) {
-            return false;
-        }
+        if (posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0) != 0) return false;
         if (posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0) != 0) return false;
         return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
     }
@@ -81,17 +72,13 @@ private:
     bool okActions_ = false;
 };
 
-std::optional<pid_t> Start(const std::vector<std::string>& argv, int stdoutFd) {
-    if (argv.empty() || argv[0].empty()) return std::nullopt;
-    SpawnSetup setup;
-    if (!setup.PrepareAttributes() || !setup.PrepareDescriptors(stdoutFd)) return std::nullopt;
-    return setup.Spawn(argv);
-}
-
 }  // namespace
 
 std::optional<pid_t> StartProcess(const std::vector<std::string>& argv) {
-    return Start(argv, -1);
+    if (argv.empty() || argv[0].empty()) return std::nullopt;
+    SpawnSetup setup;
+    if (!setup.PrepareAttributes() || !setup.PrepareDescriptors()) return std::nullopt;
+    return setup.Spawn(argv);
 }
 
 std::optional<int> WaitForProcess(pid_t pid) {
@@ -108,69 +95,4 @@ void ReapInBackground(pid_t pid) {
     } catch (const std::system_error&) {
         // No thread to spare: the child stays a zombie until this process ends.
     }
-}
-
-std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv,
-                                         std::chrono::milliseconds timeout, std::size_t maxBytes) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return std::nullopt;
-    UniqueFd readEnd(fds[0]);
-    UniqueFd writeEnd(fds[1]);
-    // The child's end must block like any ordinary standard output.
-    if (fcntl(writeEnd.get(), F_SETFL, 0) != 0) return std::nullopt;
-    const std::optional<pid_t> pid = Start(argv, writeEnd.get());
-    writeEnd.reset();
-    if (!pid) return std::nullopt;
-
-    // The output is complete at the end of the pipe, or once the program has
-    // ended and what it left in the pipe is read: a helper it started in the
-    // background may hold the pipe open long after.
-    std::string output;
-    bool complete = false;
-    bool overflow = false;
-    std::optional<int> status;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!complete && !overflow && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{readEnd.get(), POLLIN, 0};
-        if (poll(&p, 1, 20) < 0 && errno != EINTR) break;
-        bool ended = false;
-        if (!status) {
-            int raw = 0;
-            if (waitpid(*pid, &raw, WNOHANG) == *pid) {
-                status = raw;
-                ended = true;
-            }
-        }
-        while (true) {
-            char buffer[4096];
-            const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                if (output.size() + static_cast<std::size_t>(n) > maxBytes) {
-                    overflow = true;
-                    break;
-                }
-                output.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n == 0 || ended) complete = true;
-            break;
-        }
-    }
-    // A program that closed its output but goes on is given what is left of
-    // the time, then ended.
-    while (!status && std::chrono::steady_clock::now() < deadline) {
-        int raw = 0;
-        if (waitpid(*pid, &raw, WNOHANG) == *pid) {
-            status = raw;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (!status) {
-        kill(*pid, SIGKILL);
-        WaitForProcess(*pid);
-    }
-    if (!complete || overflow) return std::nullopt;
-    return output;
 }

@@ -5,7 +5,6 @@
 // other descriptors (sockets, the single-instance lock) handed down.
 #include <sys/types.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +20,3 @@ void ReapInBackground(pid_t pid);
 // Waits for a started process to end and returns its exit status as waitpid
 // gives it, or nothing when waiting failed.
 std::optional<int> WaitForProcess(pid_t pid);
-
-// Runs the program and returns what it wrote to standard output, read through
-// a pipe. Gives nothing when it could not be started, did not end within the
-// timeout (it is then killed), or wrote more than maxBytes.
-std::optional<std::string> RunAndCapture(const std::vector<std::string>& argv,
-                                         std::chrono::milliseconds timeout, std::size_t maxBytes = 1 << 20);

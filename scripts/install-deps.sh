@@ -16,6 +16,8 @@ packages=(
   # User interface: window system, drawing and text, fonts (CJK for the
   # Chinese and Japanese layouts).
   libsdl2-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
+  # The desktop's mounts (GIO's volume monitor).
+  libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev

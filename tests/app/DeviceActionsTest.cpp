@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,17 +34,14 @@ TEST(DeviceActions, OpenerCanBeReplacedThroughTheEnvironment) {
 
 // The device is 198.18.0.1; 198.18.0.12 and 1198.18.0.1 are other hosts whose
 // address text contains it.
-constexpr const char* kGioListing =
-    "Drive(0): Disk\n"
-    "  Type: GProxyDrive (GProxyVolumeMonitorUDisks2)\n"
-    "Mount(0): share on 198.18.0.1 -> smb://198.18.0.1/share/\n"
-    "  Type: GDaemonMount\n"
-    "Mount(1): other on 198.18.0.12 -> smb://198.18.0.12/other/\n"
-    "Mount(2): admin -> sftp://root@198.18.0.1:2222/\n"
-    "Volume(0): vol\n"
-    "  Mount(3): public -> smb://WORKGROUP;guest@198.18.0.1/public/\n"
-    "Mount(4): near -> smb://1198.18.0.1/\n"
-    "Mount(5): named -> dav://198.18.0.1.example/dav\n";
+const Lines kGioMounts = {
+    "smb://198.18.0.1/share/",
+    "smb://198.18.0.12/other/",
+    "sftp://root@198.18.0.1:2222/",
+    "smb://WORKGROUP;guest@198.18.0.1/public/",
+    "smb://1198.18.0.1/",
+    "dav://198.18.0.1.example/dav",
+};
 
 constexpr const char* kMountTable =
     "sysfs /sys sysfs rw,nosuid 0 0\n"
@@ -56,12 +55,12 @@ constexpr const char* kMountTable =
 TEST(DeviceActions, MyStorageDeletesConnectionsThenMountsHighestFirstThenOpensTheShare) {
     struct Case {
         const char* name;
-        const char* listing;
+        Lines gioMounts;
         const char* mountTable;
         bool gioPresent;
         Lines expected;
     } cases[] = {
-        {"everything connected", kGioListing, kMountTable, true,
+        {"everything connected", kGioMounts, kMountTable, true,
          {"gio <mount> <-l>",
           "gio <mount> <-u> <smb://198.18.0.1/share/>",
           "gio <mount> <-u> <sftp://root@198.18.0.1:2222/>",
@@ -70,35 +69,49 @@ TEST(DeviceActions, MyStorageDeletesConnectionsThenMountsHighestFirstThenOpensTh
           "umount </mnt/my media>",
           "umount </mnt/first>",
           "xdg-open <smb://198.18.0.1/>"}},
-        {"nothing connected", "", "sysfs /sys sysfs rw 0 0\n", true,
+        {"nothing connected", {}, "sysfs /sys sysfs rw 0 0\n", true,
          {"gio <mount> <-l>", "xdg-open <smb://198.18.0.1/>"}},
-        {"no gio on the system", kGioListing, kMountTable, false,
+        {"no gio on the system", kGioMounts, kMountTable, false,
          {"umount </mnt/old>", "umount </mnt/my media>", "umount </mnt/first>",
           "xdg-open <smb://198.18.0.1/>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const StandIns standIns;
-        standIns.SetGioListing(c.listing);
+        standIns.SetGioMounts(c.gioMounts);
         standIns.SetMountTable(c.mountTable);
         ActionTools tools = standIns.Tools();
-        if (!c.gioPresent) tools.gio = standIns.dir() + "/no-such-gio";
+        if (!c.gioPresent) {
+            // Neither the tool nor a mount listing.
+            tools.gio = standIns.dir() + "/no-such-gio";
+            tools.listGioMounts = nullptr;
+        }
         EXPECT_TRUE(OpenDeviceStorage("198.18.0.1", tools));
         EXPECT_EQ(standIns.WaitForRecorded(c.expected.size()), c.expected);
     }
 }
 
-TEST(DeviceActions, ListingIsReadWhenGioLeavesAHelperHoldingItsOutput) {
+TEST(DeviceActions, ListingThatHangsIsGivenUpAndTheActionGoesOn) {
+    // A desktop file system service that does not answer: the connections
+    // are left alone, the share mounts are still removed and the share opened.
     const StandIns standIns;
-    standIns.SetGioListing("Mount(0): share -> smb://198.18.0.1/share/\n");
-    standIns.LeaveGioHelperRunning();
-    const auto address = ValidateDeviceAddress("198.18.0.1");
-    ASSERT_TRUE(address);
+    standIns.SetMountTable(kMountTable);
+    ActionTools tools = standIns.Tools();
+    auto release = std::make_shared<std::promise<void>>();
+    tools.listGioMounts = [released = release->get_future().share()] {
+        released.wait();
+        return Lines{"smb://198.18.0.1/share/"};
+    };
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(DeleteDeviceConnections(*address, standIns.Tools()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-    EXPECT_EQ(standIns.WaitForRecorded(2),
-              (Lines{"gio <mount> <-l>", "gio <mount> <-u> <smb://198.18.0.1/share/>"}));
+    EXPECT_TRUE(OpenDeviceStorage("198.18.0.1", tools));
+    const auto took = std::chrono::steady_clock::now() - start;
+    release->set_value();
+    EXPECT_LT(took, std::chrono::milliseconds(5000));
+    EXPECT_EQ(standIns.WaitForRecorded(4), (Lines{"umount </mnt/old>", "umount </mnt/my media>", "umount </mnt/first>",
+                                                  "xdg-open <smb://198.18.0.1/>"}));
+    // The listing that answers late starts nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(standIns.Recorded().size(), 4u);
 }
 
 TEST(DeviceActions, FindDeviceDriveMappingsGivesTheLastMountedFirst) {
@@ -121,7 +134,7 @@ TEST(DeviceActions, FindDeviceDriveMappingsGivesTheLastMountedFirst) {
 TEST(DeviceActions, RefusedAddressesStartNothing) {
     using namespace std::string_view_literals;
     const StandIns standIns;
-    standIns.SetGioListing(kGioListing);
+    standIns.SetGioMounts(kGioMounts);
     standIns.SetMountTable(kMountTable);
     for (std::string_view address : {"1.2.3.4;reboot"sv, "-x"sv, "1.2.3"sv, "01.2.3.4"sv, ""sv,
                                      "198.18.0.1 "sv, "198.18.0.1/"sv, "198.18.0.1\0"sv,

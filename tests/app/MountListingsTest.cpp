@@ -1,12 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GioMounts.h"
 #include "app/MountTable.h"
 
 namespace {
+
+// The entries the mount table reader gives for a table of this text.
+std::vector<MountEntry> ParseMountTable(const std::string& text) {
+    std::string path = ::testing::TempDir() + "/mounts-XXXXXX";
+    const int fd = mkstemp(path.data());
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return {};
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    std::vector<MountEntry> entries = ReadMountTable(path);
+    std::remove(path.c_str());
+    return entries;
+}
+
+// A field as the reader decodes it, read as the mount point of one line.
+std::string DecodeMountField(const std::string& field) {
+    const std::vector<MountEntry> entries = ParseMountTable("//198.18.0.1/share " + field + " cifs rw 0 0\n");
+    return entries.size() == 1 ? entries[0].mountPoint : "<no entry>";
+}
 
 TEST(MountTable, EscapesAreDecoded) {
     struct Case {
@@ -61,20 +84,28 @@ TEST(MountTable, ShareTypesAndSourceHosts) {
     for (const Case& c : cases) EXPECT_EQ(ShareSourceHost(c.source), c.host) << c.source;
 }
 
-TEST(GioMounts, MountLinesGiveTheUrisThatNameAHost) {
-    const std::vector<std::string> uris = ParseGioMountUris(
-        "Drive(0): Disk\n"
-        "  Type: GProxyDrive (GProxyVolumeMonitorUDisks2)\n"
-        "Volume(0): vol\n"
-        "  Type: GProxyVolume (GProxyVolumeMonitorUDisks2)\n"
-        "  Mount(0): vol -> file:///media/vol\n"
-        "Mount(1): share on 198.18.0.1 -> smb://198.18.0.1/share/\n"
-        "  Type: GDaemonMount\n"
-        "Mount(2): a -> b -> smb://198.18.0.12/other/\r\n"
-        "Mount(3): no arrow here\n"
-        "Mount(4): bad -> not a uri\n");
+TEST(GioMounts, MountRootsGiveTheUrisThatNameAHost) {
+    const std::vector<std::string> uris = KeepUrisThatNameAHost({
+        "file:///media/vol",
+        "smb://198.18.0.1/share/",
+        "smb://198.18.0.12/other/",
+        "not a uri",
+        "file:///",
+    });
     // The local volume has no host and is never a connection to a device.
     EXPECT_EQ(uris, (std::vector<std::string>{"smb://198.18.0.1/share/", "smb://198.18.0.12/other/"}));
+}
+
+TEST(GioMounts, ListingWorksFromAnyThreadAndGivesOnlyUrisWithAHost) {
+    // The real volume monitor of this machine: local volumes are never
+    // listed, and a listing on a short-lived thread after one on this thread
+    // (and the other way round) neither hangs nor differs.
+    const std::vector<std::string> here = ListGioMountUris();
+    std::vector<std::string> there;
+    std::thread([&there] { there = ListGioMountUris(); }).join();
+    EXPECT_EQ(ListGioMountUris(), here);
+    EXPECT_EQ(there, here);
+    for (const std::string& uri : here) EXPECT_FALSE(UriHost(uri).empty()) << uri;
 }
 
 TEST(GioMounts, UriHostDropsUserAndPort) {

@@ -2,7 +2,9 @@
 // Recording stand-ins for the programs the device actions start: small shell
 // scripts in a temporary folder that append their name and arguments to one
 // record file, one line per start ("name <arg1> <arg2>"). The stand-in for
-// gio also prints a fixture listing when asked for "mount -l".
+// GIO's mount listing gives the fixture's mount URIs and records the line
+// "gio <mount> <-l>" in the same file, so the record shows when the mounts
+// were listed among the commands.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -27,7 +29,7 @@ public:
         EXPECT_NE(made, nullptr);
         dir_ = made != nullptr ? made : "/tmp";
         record_ = dir_ + "/record";
-        listing_ = dir_ + "/gio-listing";
+        listing_ = dir_ + "/gio-mounts";
         mountTable_ = dir_ + "/mounts";
         WriteFile(listing_, "");
         WriteFile(mountTable_, "");
@@ -46,15 +48,26 @@ public:
         tools.gio = dir_ + "/gio";
         tools.umount = dir_ + "/umount";
         tools.mountTable = mountTable_;
+        // Reads the files at each call, by their paths, so a listing that
+        // outlives the stand-ins finds nothing rather than freed memory.
+        tools.listGioMounts = [record = record_, listing = listing_] {
+            std::ofstream(record, std::ios::app) << "gio <mount> <-l>\n";
+            std::ifstream in(listing);
+            std::vector<std::string> uris;
+            for (std::string line; std::getline(in, line);) uris.push_back(line);
+            return uris;
+        };
         return tools;
     }
     const std::string& dir() const { return dir_; }
 
-    void SetGioListing(const std::string& text) const { WriteFile(listing_, text); }
+    // The root URIs GIO's mount listing gives, one a line.
+    void SetGioMounts(const std::vector<std::string>& uris) const {
+        std::string text;
+        for (const std::string& uri : uris) text += uri + "\n";
+        WriteFile(listing_, text);
+    }
     void SetMountTable(const std::string& text) const { WriteFile(mountTable_, text); }
-    // Makes the gio stand-in leave a helper behind that keeps its output open
-    // for a few seconds, as a daemon started on demand might.
-    void LeaveGioHelperRunning() const { WriteScript("gio", "sleep 3 &\n"); }
 
     // The lines recorded so far.
     std::vector<std::string> Recorded() const {
@@ -83,15 +96,12 @@ private:
 
     // Each argument in angle brackets, so that spaces and empty arguments
     // show; the line is written with one append.
-    void WriteScript(const std::string& name, const std::string& extra = "") const {
+    void WriteScript(const std::string& name) const {
         std::ostringstream script;
         script << "#!/bin/sh\n"
                << "line='" << name << "'\n"
                << "for a in \"$@\"; do line=\"$line <$a>\"; done\n"
                << "printf '%s\\n' \"$line\" >> '" << record_ << "'\n";
-        if (name == "gio")
-            script << "if [ \"$1\" = mount ] && [ \"$2\" = -l ]; then cat '" << listing_ << "'; fi\n";
-        script << extra;
         const std::string path = dir_ + "/" + name;
         WriteFile(path, script.str());
         chmod(path.c_str(), 0755);
