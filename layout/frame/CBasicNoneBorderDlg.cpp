@@ -1,6 +1,5 @@
 #include "layout/frame/CBasicNoneBorderDlg.h"
 
-#include "layout/frame/Bmp24File.h"
 #include "layout/frame/RegionKeyPixels.h"
 #include "platform/Messages.h"
 #include "platform/Region.h"

@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/Picture.h"
+
+std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path)
+{
+    const platform::Picture picture = platform::Picture::LoadBmp(path);
+    if (picture.IsEmpty()) return std::nullopt;
+    RgbPixelRows rows;
+    rows.nWidth = picture.Width();
+    rows.nHeight = picture.Height();
+    rows.pixels.reserve(static_cast<std::size_t>(rows.nWidth) * rows.nHeight);
+    for (int y = 0; y < rows.nHeight; ++y) {
+        for (int x = 0; x < rows.nWidth; ++x) {
+            const platform::Argb c = picture.PixelAt(x, y);
+            rows.pixels.push_back(platform::ArgbRed(c) | (platform::ArgbGreen(c) << 8) |
+                                  (static_cast<std::uint32_t>(platform::ArgbBlue(c)) << 16));
+        }
+    }
+    return rows;
+}
+
 std::vector<platform::Rect> FindKeyPixelRuns(const RgbPixelRows& picture, std::uint32_t keyColor, int scanRows)
 {
     std::vector<platform::Rect> runs;

@@ -4,6 +4,8 @@
 // work over the pixels is kept apart from the window so it can be checked on
 // its own.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -21,6 +23,10 @@ struct RgbPixelRows {
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * nWidth + x]; }
 };
+
+// The pixels of a BMP file (read by the platform's picture loader) top row
+// first, or nothing when the file is missing, truncated or not a bitmap.
+std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path);
 
 // The rectangles to subtract from the window region: one per run of key
 // pixels in each scanned row, (run start, y) to (run end, y + 1). Rows the

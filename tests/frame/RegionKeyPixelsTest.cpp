@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "layout/frame/Bmp24File.h"
 #include "layout/frame/RegionKeyPixels.h"
 
 namespace {

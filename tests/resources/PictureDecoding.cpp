@@ -1,8 +1,15 @@
 #include "tests/resources/PictureDecoding.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/Picture.h"
 
 namespace {
 
@@ -76,32 +83,19 @@ std::uint32_t ReadBe32(std::span<const unsigned char> b, std::size_t o)
            std::uint32_t(b[o + 3]);
 }
 
-PixelGrid DecodeBmp24(std::span<const unsigned char> bytes)
+PixelGrid DecodeBmp(std::span<const unsigned char> bytes)
 {
-    PixelGrid grid;
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || ReadLe32(bytes, 14) != 40 ||
-        ReadLe16(bytes, 28) != 24 || ReadLe32(bytes, 30) != 0) {
-        return grid;
+    // The loader reads files, so the bytes go through a scratch file.
+    std::string path = ::testing::TempDir() + "/picture-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        return {};
     }
-    const auto width = static_cast<std::int32_t>(ReadLe32(bytes, 18));
-    const auto height = static_cast<std::int32_t>(ReadLe32(bytes, 22));
-    const std::size_t offset = ReadLe32(bytes, 10);
-    const std::size_t rowSize = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t(3);
-    if (width <= 0 || height <= 0 || offset + rowSize * static_cast<std::size_t>(height) > bytes.size()) {
-        return grid;
-    }
-    grid.width = width;
-    grid.height = height;
-    grid.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int fileRow = 0; fileRow < height; ++fileRow) {
-        const int y = height - 1 - fileRow;  // rows are stored bottom-up
-        const unsigned char* row = bytes.data() + offset + rowSize * static_cast<std::size_t>(fileRow);
-        for (int x = 0; x < width; ++x) {
-            grid.pixels[static_cast<std::size_t>(y * width + x)] = {double(row[3 * x + 2]), double(row[3 * x + 1]),
-                                                                    double(row[3 * x]), 255.0};
-        }
-    }
-    return grid;
+    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    const platform::Picture picture = written ? platform::Picture::LoadBmp(path) : platform::Picture();
+    std::remove(path.c_str());
+    return picture.IsEmpty() ? PixelGrid{} : ToGrid(picture.Pixels().Surface());
 }
 
 Pixel Over(const Pixel& top, const Pixel& bottom)

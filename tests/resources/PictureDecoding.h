@@ -1,7 +1,7 @@
 #pragma once
-// Reading the built-in pictures in the tests: PNG through cairo, the 24-bit
-// bitmap by hand, both into a plain top-down array of opaque-over-background
-// ready pixels.
+// Reading the built-in pictures in the tests: PNG through cairo, the bitmap
+// through the platform's picture loader, both into a plain top-down array of
+// opaque-over-background ready pixels.
 #include <cairo.h>
 
 #include <array>
@@ -30,9 +30,8 @@ struct PixelGrid {
 OwnedSurface DecodePng(std::span<const unsigned char> bytes);
 PixelGrid ToGrid(cairo_surface_t* surface);
 
-// The pixels of an uncompressed 24-bit bottom-up BMP; empty when the header
-// is not of that kind.
-PixelGrid DecodeBmp24(std::span<const unsigned char> bytes);
+// The pixels of BMP file bytes; empty when they are not a bitmap.
+PixelGrid DecodeBmp(std::span<const unsigned char> bytes);
 
 std::uint32_t ReadLe32(std::span<const unsigned char> bytes, std::size_t offset);
 std::uint16_t ReadLe16(std::span<const unsigned char> bytes, std::size_t offset);

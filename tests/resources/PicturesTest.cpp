@@ -88,7 +88,7 @@ TEST(Pictures, RegionBitmapIsAnUncompressed24BitBottomUpBmp)
 
 TEST(Pictures, RegionBitmapHasTheKeyColourExactlyInTheTopCornerRuns)
 {
-    const PixelGrid grid = DecodeBmp24(Resource(158, "BMP"));
+    const PixelGrid grid = DecodeBmp(Resource(158, "BMP"));
     ASSERT_EQ(grid.width, 328);
     ASSERT_EQ(grid.height, 245);
     std::set<std::pair<int, int>> expected;
