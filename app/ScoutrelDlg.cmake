@@ -12,8 +12,3 @@ add_library(scoutrel_mainwindow STATIC
 target_include_directories(scoutrel_mainwindow PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(scoutrel_mainwindow PUBLIC scoutrel_app scoutrel_layoutframe scoutrel_discovery scoutrel_core)
 target_link_libraries(scoutrel PRIVATE scoutrel_mainwindow)
-
-# Saves the screen of an X display as PNG (used by ./run --lab without a
-# display of the user's).
-add_executable(scoutrel-screenshot ${CMAKE_CURRENT_LIST_DIR}/ApplicationScreenshotTool.cpp)
-target_link_libraries(scoutrel-screenshot PRIVATE PkgConfig::X11 PkgConfig::CAIRO)

@@ -1,46 +1,64 @@
-// Writes what the X server shows (the root window, or one window by id) to
-// a PNG file: x11-screenshot FILE [WINDOW-ID]. For looking at real windows
-// under Xvfb, shapes and all.
+// scoutrel-screenshot: saves what an X display shows as a PNG file, so that a
+// run of the program on a display without a screen (Xvfb in the network lab)
+// leaves a picture to look at.
+//
+//   scoutrel-screenshot OUT.png [WINDOW-ID]
+//
+// Without a window id the whole screen is saved.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [WINDOW-ID]\n", argv[0]);
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3) {
+        std::fputs("Usage: scoutrel-screenshot OUT.png [WINDOW-ID]\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::fprintf(stderr, "cannot open display\n");
+    if (display == nullptr) {
+        std::fputs("scoutrel-screenshot: cannot open the display named by DISPLAY\n", stderr);
         return 1;
     }
-    ::Window target = argc > 2 ? static_cast<::Window>(std::strtoul(argv[2], nullptr, 0)) : DefaultRootWindow(display);
+    Window window = DefaultRootWindow(display);
+    if (argc == 3) window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, target, &attributes)) {
-        std::fprintf(stderr, "no such window\n");
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        std::fputs("scoutrel-screenshot: no such window\n", stderr);
         return 1;
     }
-    XImage* image = XGetImage(display, target, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) {
-        std::fprintf(stderr, "cannot read the window's pixels\n");
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        std::fputs("scoutrel-screenshot: the window's pixels cannot be read\n", stderr);
         return 1;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
     unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    cairo_surface_flush(surface);
     for (int y = 0; y < image->height; ++y) {
-        auto* row = reinterpret_cast<unsigned int*>(data + y * stride);
-        for (int x = 0; x < image->width; ++x) row[x] = static_cast<unsigned int>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        auto* row = reinterpret_cast<unsigned*>(data + y * stride);
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned red = static_cast<unsigned>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            const unsigned green =
+                static_cast<unsigned>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            const unsigned blue = static_cast<unsigned>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            row[x] = (red << 16) | (green << 8) | blue;
+        }
     }
     cairo_surface_mark_dirty(surface);
-    int status = cairo_surface_write_to_png(surface, argv[1]) == CAIRO_STATUS_SUCCESS ? 0 : 1;
+    const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
     cairo_surface_destroy(surface);
     XDestroyImage(image);
     XCloseDisplay(display);
-    return status;
+    if (status != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "scoutrel-screenshot: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }
