@@ -36,7 +36,10 @@ headless=1
 if [ -n "${DISPLAY:-}" ] && "$bin/scoutrel-screenshot" /dev/null >/dev/null 2>&1; then
     headless=0
 else
-    lab_start_private_xvfb 90 120
+    if ! lab_start_private_xvfb; then
+        echo "run --lab: Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")" >&2
+        exit 1
+    fi
 fi
 
 # The program's configuration folder lives in the lab's scratch folder.

@@ -26,7 +26,7 @@ source "$here/tests/lab/lab-window-session.sh"
 trap lab_session_cleanup EXIT
 
 lab_start_devices
-lab_start_private_xvfb 130 170
+lab_start_private_xvfb || fail "Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")"
 
 # Recording stand-ins for the desktop tools.
 stubs="$LAB_DIR/stubs"

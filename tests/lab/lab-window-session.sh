@@ -41,18 +41,19 @@ lab_start_devices() {
     done
 }
 
-# Starts Xvfb on the first free display number from FIRST to LAST, exports
-# DISPLAY and waits until the display accepts clients.
+# Starts Xvfb on a display number the server chooses itself (the first one
+# free) and exports DISPLAY. With -displayfd the server writes the number to
+# the given descriptor once it accepts clients, so nothing is guessed from
+# lock files and no one else can take the number in between. Fails when no
+# number arrives within ten seconds.
 lab_start_private_xvfb() {
-    local first=$1 last=$2 n
-    for n in $(seq "$first" "$last"); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-    done
-    export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 640x400x24 -nolisten tcp >"$LAB_DIR/xvfb.log" 2>&1 &
+    local channel="$LAB_DIR/xvfb.display" number=
+    rm -f "$channel"
+    mkfifo "$channel" || return 1
+    Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$channel" >"$LAB_DIR/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        "$bin/scoutrel-screenshot" /dev/null >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    read -r -t 10 number <"$channel"
+    rm -f "$channel"
+    [ -n "$number" ] || return 1
+    export DISPLAY=":$number"
 }
