@@ -31,7 +31,7 @@ void Button::OnPaint(DeviceContext& dc) {
     request.dc = &dc;
     request.itemRect = ClientRect();
     if (Parent() && !IsTopLevel()) {
-        Parent()->Send(WM_DRAWITEM, static_cast<std::uintptr_t>(ControlId()), ToParam(&request));
+        Parent()->Send(DrawItemMessage::Pack(&request, static_cast<std::uintptr_t>(ControlId())));
     } else {
         DrawItem(request);
     }

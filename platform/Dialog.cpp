@@ -83,7 +83,7 @@ bool Dialog::OnEraseBackground(DeviceContext& dc) {
     // The background colour may come from the dialog's own control-colour
     // answer, as for any control.
     ControlColorRequest request{&dc, this, CTLCOLOR_DLG, std::nullopt};
-    Send(WM_CTLCOLOR, 0, ToParam(&request));
+    Send(ControlColorMessage::Pack(&request));
     std::optional<Argb> color = request.background ? request.background : BackgroundColor();
     if (!color) return false;
     Graphics g(dc);

@@ -47,19 +47,19 @@ bool Header::GetItemRect(int index, Rect& rect) const {
 
 HeaderLayout Header::Layout(const Rect& area) {
     HeaderLayout layout{area, {}};
-    Send(HDM_LAYOUT, 0, ToParam(&layout));
+    Send(HeaderLayoutMessage::Pack(&layout));
     return layout;
 }
 
 std::intptr_t Header::HandleMessage(const Message& m) {
     switch (m.id) {
         case HDM_LAYOUT:
-            if (auto* layout = FromParam<HeaderLayout>(m.lParam)) OnLayout(*layout);
+            if (HeaderLayout* layout = HeaderLayoutMessage::Unpack(m)) OnLayout(*layout);
             return 1;
         case HDM_GETITEMCOUNT:
             return GetItemCount();
         case HDM_GETITEMRECT: {
-            auto* rect = FromParam<Rect>(m.lParam);
+            Rect* rect = ItemRectMessage::Unpack(m);
             return rect && GetItemRect(static_cast<int>(m.wParam), *rect) ? 1 : 0;
         }
         default:

@@ -424,13 +424,13 @@ public:
             cairo_surface_t* surface = top_.backStore_->Surface();
             if (client != whole) {
                 DeviceContext windowDc(surface, whole.TopLeft(), visible);
-                w.Send(WM_NCPAINT, reinterpret_cast<std::uintptr_t>(&windowDc));
+                w.Send(NcPaintMessage::Pack(&windowDc));
                 if (!self) return;
             }
             DeviceContext dc(surface, client.TopLeft(), clientVisible);
-            w.Send(WM_ERASEBKGND, reinterpret_cast<std::uintptr_t>(&dc));
+            w.Send(EraseBackgroundMessage::Pack(&dc));
             if (!self) return;
-            w.Send(WM_PAINT, 0, ToParam(&dc));
+            w.Send(PaintMessage::Pack(&dc));
             if (!self) return;
             cairo_region_union_rectangle(painted_, &vr);
         }

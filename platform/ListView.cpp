@@ -466,7 +466,7 @@ std::intptr_t ListView::HandleMessage(const Message& m) {
         case LVM_GETNEXTITEM:
             return GetNextItem(static_cast<int>(static_cast<std::intptr_t>(m.wParam)), static_cast<std::uint32_t>(m.lParam));
         case LVM_SETITEMSTATE: {
-            auto* change = FromParam<ItemStateChange>(m.lParam);
+            ItemStateChange* change = ItemStateMessage::Unpack(m);
             return change && SetItemState(static_cast<int>(static_cast<std::intptr_t>(m.wParam)), change->state, change->mask) ? 1 : 0;
         }
         case LVM_GETITEMSTATE:
@@ -479,7 +479,7 @@ std::intptr_t ListView::HandleMessage(const Message& m) {
         case LVM_GETEXTENDEDLISTVIEWSTYLE:
             return extendedStyle_;
         case LVM_GETHEADER:
-            return ToParam(header_);
+            return HeaderReply::Pack(header_);
         default:
             return Window::HandleMessage(m);
     }

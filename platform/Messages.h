@@ -10,19 +10,13 @@ namespace platform {
 
 using MessageId = std::uint32_t;
 
-// One message: its number and two parameters. lParam often carries a
-// pointer to a request structure (ToParam/FromParam below); such messages
-// are only ever sent, never posted, so the pointee outlives the call.
+// One message: its number and two parameters. A parameter that carries a
+// pointer is written and read only through the message's typed pair below.
 struct Message {
     MessageId id = 0;
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
-
-template <class T>
-std::intptr_t ToParam(T* p) { return reinterpret_cast<std::intptr_t>(p); }
-template <class T>
-T* FromParam(std::intptr_t v) { return reinterpret_cast<T*>(v); }
 
 constexpr std::uint16_t LowWord(std::uintptr_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 constexpr std::uint16_t HighWord(std::uintptr_t v) { return static_cast<std::uint16_t>((v >> 16) & 0xFFFF); }
@@ -39,27 +33,27 @@ inline constexpr MessageId WM_SETFOCUS = 0x0007;
 inline constexpr MessageId WM_KILLFOCUS = 0x0008;
 inline constexpr MessageId WM_ENABLE = 0x000A;
 inline constexpr MessageId WM_SETTEXT = 0x000C;
-inline constexpr MessageId WM_PAINT = 0x000F;         // lParam: DeviceContext* (the paint context)
+inline constexpr MessageId WM_PAINT = 0x000F;         // PaintMessage
 inline constexpr MessageId WM_CLOSE = 0x0010;
-inline constexpr MessageId WM_ERASEBKGND = 0x0014;    // wParam: DeviceContext*; returns 1 when erased
+inline constexpr MessageId WM_ERASEBKGND = 0x0014;    // EraseBackgroundMessage; returns 1 when erased
 inline constexpr MessageId WM_SHOWWINDOW = 0x0018;
-inline constexpr MessageId WM_CTLCOLOR = 0x0019;       // lParam: ControlColorRequest*
-inline constexpr MessageId WM_DRAWITEM = 0x002B;       // wParam: control id, lParam: DrawItemRequest*
-inline constexpr MessageId WM_SETFONT = 0x0030;        // wParam: Font*, lParam: redraw
-inline constexpr MessageId WM_GETFONT = 0x0031;        // returns Font*
-inline constexpr MessageId WM_NOTIFY = 0x004E;         // wParam: control id, lParam: NotifyHeader*
-inline constexpr MessageId WM_SETICON = 0x0080;        // wParam: 1 big, 0 small; lParam: Picture*
-inline constexpr MessageId WM_NCCALCSIZE = 0x0083;     // lParam: Rect* (window rectangle in, client rectangle out)
+inline constexpr MessageId WM_CTLCOLOR = 0x0019;       // ControlColorMessage
+inline constexpr MessageId WM_DRAWITEM = 0x002B;       // DrawItemMessage, wParam: control id
+inline constexpr MessageId WM_SETFONT = 0x0030;        // SetFontMessage, lParam: redraw
+inline constexpr MessageId WM_GETFONT = 0x0031;        // answered with FontReply
+inline constexpr MessageId WM_NOTIFY = 0x004E;         // NotifyMessage, wParam: control id
+inline constexpr MessageId WM_SETICON = 0x0080;        // SetIconMessage, wParam: 1 big, 0 small
+inline constexpr MessageId WM_NCCALCSIZE = 0x0083;     // NcCalcSizeMessage
 inline constexpr MessageId WM_NCHITTEST = 0x0084;      // lParam: screen point; returns a hit-test code
-inline constexpr MessageId WM_NCPAINT = 0x0085;       // wParam: DeviceContext* at the window rectangle
+inline constexpr MessageId WM_NCPAINT = 0x0085;       // NcPaintMessage
 inline constexpr MessageId WM_NCLBUTTONDOWN = 0x00A1;  // wParam: hit-test code, lParam: point
 inline constexpr MessageId WM_KEYDOWN = 0x0100;        // wParam: key code
 inline constexpr MessageId WM_KEYUP = 0x0101;
 inline constexpr MessageId WM_INITDIALOG = 0x0110;
-inline constexpr MessageId WM_COMMAND = 0x0111;        // wParam: id | code << 16, lParam: Window*
+inline constexpr MessageId WM_COMMAND = 0x0111;        // CommandMessage, wParam: id | code << 16
 inline constexpr MessageId WM_TIMER = 0x0113;          // wParam: timer id
-inline constexpr MessageId WM_HSCROLL = 0x0114;        // wParam: code | position << 16, lParam: ScrollBar*
-inline constexpr MessageId WM_VSCROLL = 0x0115;
+inline constexpr MessageId WM_HSCROLL = 0x0114;        // HScrollMessage, wParam: code | position << 16
+inline constexpr MessageId WM_VSCROLL = 0x0115;        // VScrollMessage, wParam as WM_HSCROLL
 inline constexpr MessageId WM_MOUSEMOVE = 0x0200;      // wParam: key flags, lParam: client point
 inline constexpr MessageId WM_LBUTTONDOWN = 0x0201;
 inline constexpr MessageId WM_LBUTTONUP = 0x0202;
@@ -78,18 +72,18 @@ inline constexpr MessageId BM_SETCHECK = 0x00F1;
 // List view requests (0x1000 upward).
 inline constexpr MessageId LVM_SETBKCOLOR = 0x1001;
 inline constexpr MessageId LVM_GETNEXTITEM = 0x100C;   // wParam: start (-1 from the top), lParam: LVNI_ flags
-inline constexpr MessageId LVM_GETHEADER = 0x101F;
+inline constexpr MessageId LVM_GETHEADER = 0x101F;    // answered with HeaderReply
 inline constexpr MessageId LVM_SETTEXTCOLOR = 0x1024;  // lParam: ColorRef
 inline constexpr MessageId LVM_SETTEXTBKCOLOR = 0x1026;
-inline constexpr MessageId LVM_SETITEMSTATE = 0x102B;  // wParam: item, lParam: ItemStateChange*
+inline constexpr MessageId LVM_SETITEMSTATE = 0x102B;  // ItemStateMessage, wParam: item
 inline constexpr MessageId LVM_GETITEMSTATE = 0x102C;  // wParam: item, lParam: mask
 inline constexpr MessageId LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;  // wParam: mask, lParam: bits
 inline constexpr MessageId LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
 
 // Header requests (0x1200 upward).
 inline constexpr MessageId HDM_GETITEMCOUNT = 0x1200;
-inline constexpr MessageId HDM_LAYOUT = 0x1205;        // lParam: HeaderLayout*
-inline constexpr MessageId HDM_GETITEMRECT = 0x1207;   // wParam: item, lParam: Rect*
+inline constexpr MessageId HDM_LAYOUT = 0x1205;        // HeaderLayoutMessage
+inline constexpr MessageId HDM_GETITEMRECT = 0x1207;   // ItemRectMessage, wParam: item
 
 // Notification codes.
 inline constexpr int BN_CLICKED = 0;
@@ -175,5 +169,80 @@ inline constexpr std::uint32_t ODS_FOCUS = 0x0010;
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;
 inline constexpr int BST_INDETERMINATE = 2;
+
+// --- Messages that carry a pointer ---------------------------------------------
+//
+// Each has one typed pair: Pack when sending puts the pointer into its slot
+// (the other parameter as given), Unpack when handling gives it back typed,
+// or null when the message carries none. A pointer always travels in lParam,
+// save the font of WM_SETFONT, which keeps its classic wParam. Such messages
+// are only ever sent, never posted, so the pointee outlives the call.
+
+class DeviceContext;
+class Font;
+class Header;
+class Picture;
+class Window;
+struct ControlColorRequest;
+struct DrawItemRequest;
+struct HeaderLayout;
+struct ItemStateChange;
+struct NotifyHeader;
+struct Rect;
+
+enum class PointerSlot { WParam, LParam };
+
+template <MessageId Id, class T, PointerSlot Slot = PointerSlot::LParam>
+struct PointerMessage {
+    static constexpr MessageId id = Id;
+
+    static Message Pack(T* pointer, std::uintptr_t other = 0) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
+        if constexpr (Slot == PointerSlot::LParam) {
+            return Message{Id, other, static_cast<std::intptr_t>(bits)};
+        } else {
+            return Message{Id, bits, static_cast<std::intptr_t>(other)};
+        }
+    }
+    static T* Unpack(const Message& message) {
+        if constexpr (Slot == PointerSlot::LParam) {
+            return reinterpret_cast<T*>(static_cast<std::uintptr_t>(message.lParam));
+        } else {
+            return reinterpret_cast<T*>(message.wParam);
+        }
+    }
+};
+
+// A message answered with a pointer: Pack when handling gives the result,
+// Unpack when sending reads it back.
+template <MessageId Id, class T>
+struct PointerReply {
+    static constexpr MessageId id = Id;
+
+    static std::intptr_t Pack(T* pointer) { return static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
+    static T* Unpack(std::intptr_t result) { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(result)); }
+};
+
+// The three paint messages carry their device context the same way: the
+// window's whole rectangle for WM_NCPAINT, the client area for the others.
+using NcPaintMessage = PointerMessage<WM_NCPAINT, DeviceContext>;
+using EraseBackgroundMessage = PointerMessage<WM_ERASEBKGND, DeviceContext>;
+using PaintMessage = PointerMessage<WM_PAINT, DeviceContext>;
+// The window rectangle in, the client rectangle out.
+using NcCalcSizeMessage = PointerMessage<WM_NCCALCSIZE, Rect>;
+using SetFontMessage = PointerMessage<WM_SETFONT, const Font, PointerSlot::WParam>;
+using FontReply = PointerReply<WM_GETFONT, const Font>;
+using SetIconMessage = PointerMessage<WM_SETICON, const Picture>;
+// The control that sends the command or scroll request.
+using CommandMessage = PointerMessage<WM_COMMAND, Window>;
+using HScrollMessage = PointerMessage<WM_HSCROLL, Window>;
+using VScrollMessage = PointerMessage<WM_VSCROLL, Window>;
+using NotifyMessage = PointerMessage<WM_NOTIFY, NotifyHeader>;
+using DrawItemMessage = PointerMessage<WM_DRAWITEM, DrawItemRequest>;
+using ControlColorMessage = PointerMessage<WM_CTLCOLOR, ControlColorRequest>;
+using ItemStateMessage = PointerMessage<LVM_SETITEMSTATE, ItemStateChange>;
+using HeaderReply = PointerReply<LVM_GETHEADER, Header>;
+using HeaderLayoutMessage = PointerMessage<HDM_LAYOUT, HeaderLayout>;
+using ItemRectMessage = PointerMessage<HDM_GETITEMRECT, Rect>;
 
 }  // namespace platform

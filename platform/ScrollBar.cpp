@@ -87,8 +87,10 @@ ScrollBar::Part ScrollBar::PartAt(Point point) const {
 
 void ScrollBar::Notify(int code, int position) {
     if (!Parent() || IsTopLevel()) return;
-    Parent()->Send(IsVertical() ? WM_VSCROLL : WM_HSCROLL,
-                   MakeWParam(static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(position)), ToParam(this));
+    const std::uintptr_t codeAndPosition =
+        MakeWParam(static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(position));
+    Parent()->Send(IsVertical() ? VScrollMessage::Pack(this, codeAndPosition)
+                                : HScrollMessage::Pack(this, codeAndPosition));
 }
 
 void ScrollBar::RepeatPressedPart() {

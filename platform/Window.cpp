@@ -246,7 +246,7 @@ void Window::ApplyFrame(const Rect& newRect, bool sendMessages) {
     Rect oldClient = clientInWindow_;
     rect_ = newRect;
     Rect proposed = newRect;
-    Send(WM_NCCALCSIZE, 0, ToParam(&proposed));
+    Send(NcCalcSizeMessage::Pack(&proposed));
     if (proposed.right < proposed.left) proposed.right = proposed.left;
     if (proposed.bottom < proposed.top) proposed.bottom = proposed.top;
     clientInWindow_ = proposed.Offset(-newRect.left, -newRect.top);
@@ -440,7 +440,7 @@ Bitmap Window::Snapshot() const {
 
 // --- Font and timers -------------------------------------------------------
 
-void Window::SetFont(const Font* font, bool redraw) { Send(WM_SETFONT, ToParam(font), redraw ? 1 : 0); }
+void Window::SetFont(const Font* font, bool redraw) { Send(SetFontMessage::Pack(font, redraw ? 1 : 0)); }
 
 const Font& Window::FontOrDefault() const { return font_ ? *font_ : Font::Default(); }
 
@@ -466,8 +466,8 @@ void Window::Post(MessageId id, std::uintptr_t wParam, std::intptr_t lParam) {
 
 void Window::NotifyParentCommand(int code) {
     if (parent_)
-        parent_->Send(WM_COMMAND, MakeWParam(static_cast<std::uint16_t>(controlId_), static_cast<std::uint16_t>(code)),
-                      ToParam(this));
+        parent_->Send(CommandMessage::Pack(
+            this, MakeWParam(static_cast<std::uint16_t>(controlId_), static_cast<std::uint16_t>(code))));
 }
 
 std::intptr_t Window::NotifyParent(int code, NotifyHeader& header) {
@@ -475,7 +475,7 @@ std::intptr_t Window::NotifyParent(int code, NotifyHeader& header) {
     header.idFrom = controlId_;
     header.code = code;
     if (!parent_) return 0;
-    return parent_->Send(WM_NOTIFY, static_cast<std::uintptr_t>(controlId_), ToParam(&header));
+    return parent_->Send(NotifyMessage::Pack(&header, static_cast<std::uintptr_t>(controlId_)));
 }
 
 std::intptr_t Window::HandleMessage(const Message& m) {
@@ -487,7 +487,7 @@ std::intptr_t Window::HandleMessage(const Message& m) {
             OnDestroy();
             return 0;
         case WM_PAINT: {
-            if (auto* dc = FromParam<DeviceContext>(m.lParam)) {
+            if (DeviceContext* dc = PaintMessage::Unpack(m)) {
                 OnPaint(*dc);
             } else {
                 DeviceContext own = GetClientDC();
@@ -496,14 +496,14 @@ std::intptr_t Window::HandleMessage(const Message& m) {
             return 0;
         }
         case WM_ERASEBKGND: {
-            auto* dc = reinterpret_cast<DeviceContext*>(m.wParam);
+            DeviceContext* dc = EraseBackgroundMessage::Unpack(m);
             return dc && OnEraseBackground(*dc) ? 1 : 0;
         }
         case WM_NCCALCSIZE:
-            if (auto* r = FromParam<Rect>(m.lParam)) OnNcCalcSize(*r);
+            if (Rect* r = NcCalcSizeMessage::Unpack(m)) OnNcCalcSize(*r);
             return 0;
         case WM_NCPAINT:
-            if (auto* dc = reinterpret_cast<DeviceContext*>(m.wParam)) OnNcPaint(*dc);
+            if (DeviceContext* dc = NcPaintMessage::Unpack(m)) OnNcPaint(*dc);
             return 0;
         case WM_NCHITTEST:
             return OnNcHitTest(UnpackPoint(m.lParam));
@@ -526,10 +526,10 @@ std::intptr_t Window::HandleMessage(const Message& m) {
             OnEnable(m.wParam != 0);
             return 0;
         case WM_SETFONT:
-            OnSetFont(reinterpret_cast<const Font*>(m.wParam), m.lParam != 0);
+            OnSetFont(SetFontMessage::Unpack(m), m.lParam != 0);
             return 0;
         case WM_GETFONT:
-            return ToParam(font_);
+            return FontReply::Pack(font_);
         case WM_SETFOCUS:
             OnSetFocus();
             return 0;
@@ -575,36 +575,36 @@ std::intptr_t Window::HandleMessage(const Message& m) {
         }
         case WM_COMMAND:
             return OnCommand(LowWord(m.wParam), static_cast<std::int16_t>(HighWord(m.wParam)),
-                             FromParam<Window>(m.lParam))
+                             CommandMessage::Unpack(m))
                        ? 1
                        : 0;
         case WM_NOTIFY: {
             std::intptr_t result = 0;
-            if (auto* header = FromParam<NotifyHeader>(m.lParam)) OnNotify(*header, &result);
+            if (NotifyHeader* header = NotifyMessage::Unpack(m)) OnNotify(*header, &result);
             return result;
         }
         case WM_DRAWITEM:
-            if (auto* request = FromParam<DrawItemRequest>(m.lParam)) OnDrawItem(static_cast<int>(m.wParam), *request);
+            if (DrawItemRequest* request = DrawItemMessage::Unpack(m)) OnDrawItem(static_cast<int>(m.wParam), *request);
             return 1;
         case WM_CTLCOLOR: {
-            auto* request = FromParam<ControlColorRequest>(m.lParam);
+            ControlColorRequest* request = ControlColorMessage::Unpack(m);
             if (!request || !request->dc) return 0;
             request->background = OnCtlColor(*request->dc, request->control, request->kind);
             return request->background.has_value() ? 1 : 0;
         }
         case WM_VSCROLL:
             OnVScroll(static_cast<std::int16_t>(LowWord(m.wParam)), static_cast<std::int16_t>(HighWord(m.wParam)),
-                      FromParam<Window>(m.lParam));
+                      VScrollMessage::Unpack(m));
             return 0;
         case WM_HSCROLL:
             OnHScroll(static_cast<std::int16_t>(LowWord(m.wParam)), static_cast<std::int16_t>(HighWord(m.wParam)),
-                      FromParam<Window>(m.lParam));
+                      HScrollMessage::Unpack(m));
             return 0;
         case WM_CLOSE:
             OnClose();
             return 0;
         case WM_SETICON:
-            SetIcon(FromParam<const Picture>(m.lParam));
+            SetIcon(SetIconMessage::Unpack(m));
             return 0;
         default:
             return 0;

@@ -280,11 +280,11 @@ TEST_F(LayoutFrameTest, ControlsAskingForColoursGetTheirLayoutTextColour)
     auto dialog = OpenDialog();
     platform::MemoryDC dc(4, 4);
     platform::ControlColorRequest request{&dc, dialog->FindChild(2105), platform::CTLCOLOR_STATIC, std::nullopt};
-    dialog->Send(platform::WM_CTLCOLOR, 0, platform::ToParam(&request));
+    dialog->Send(platform::ControlColorMessage::Pack(&request));
     EXPECT_EQ(dc.TextColor(), 0x00694106u);
 
     platform::ControlColorRequest own{&dc, dialog.get(), platform::CTLCOLOR_DLG, std::nullopt};
-    const std::intptr_t result = dialog->Send(platform::WM_CTLCOLOR, 0, platform::ToParam(&own));
+    const std::intptr_t result = dialog->Send(platform::ControlColorMessage::Pack(&own));
     (void)result;
     EXPECT_EQ(own.background.value_or(0), 0xFFFFFFFFu);
 }

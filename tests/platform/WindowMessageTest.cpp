@@ -7,6 +7,7 @@
 
 #include "platform/Button.h"
 #include "platform/Dialog.h"
+#include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Window.h"
@@ -203,6 +204,59 @@ TEST(WindowPainting, DialogBackgroundComesFromItsControlColourAnswer) {
     ASSERT_TRUE(dialog.CreateModeless());
     host.Pump();
     EXPECT_EQ(dialog.BackStore()->PixelAt(5, 5), 0xFF336699u);
+}
+
+// Records which device context each paint handler and the font handler got.
+class ContextRecorder : public Window {
+public:
+    std::vector<const DeviceContext*> contexts;
+    const Font* font = nullptr;
+    bool redraw = false;
+
+protected:
+    void OnNcPaint(DeviceContext& dc) override { contexts.push_back(&dc); }
+    bool OnEraseBackground(DeviceContext& dc) override {
+        contexts.push_back(&dc);
+        return true;
+    }
+    void OnPaint(DeviceContext& dc) override { contexts.push_back(&dc); }
+    void OnSetFont(const Font* f, bool r) override {
+        font = f;
+        redraw = r;
+        Window::OnSetFont(f, r);
+    }
+};
+
+TEST(PointerMessages, EachHandlerGetsWhatItsSenderPacked) {
+    HeadlessHost host;
+    Dialog dialog;
+    dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{0, 0, 80, 60});
+    ASSERT_TRUE(dialog.CreateModeless());
+    auto owned = std::make_unique<ContextRecorder>();
+    ContextRecorder& window = *owned;
+    ASSERT_NE(dialog.CreateChild(std::move(owned), Rect{5, 5, 45, 35}, WS_VISIBLE, 9), nullptr);
+    host.Pump();
+    window.contexts.clear();
+    // All three paint messages carry their context the same way.
+    DeviceContext dc = window.GetClientDC();
+    EXPECT_EQ(window.Send(NcPaintMessage::Pack(&dc)), 0);
+    EXPECT_EQ(window.Send(EraseBackgroundMessage::Pack(&dc)), 1);
+    EXPECT_EQ(window.Send(PaintMessage::Pack(&dc)), 0);
+    EXPECT_EQ(window.contexts, (std::vector<const DeviceContext*>{&dc, &dc, &dc}));
+    for (const Message& m : {NcPaintMessage::Pack(&dc), EraseBackgroundMessage::Pack(&dc), PaintMessage::Pack(&dc)}) {
+        EXPECT_EQ(m.wParam, 0u) << m.id;
+        EXPECT_NE(m.lParam, 0) << m.id;
+    }
+    // The font travels beside its redraw flag, and comes back from WM_GETFONT.
+    const Font font("DejaVu Sans", 12);
+    window.SetFont(&font, true);
+    EXPECT_EQ(window.font, &font);
+    EXPECT_TRUE(window.redraw);
+    EXPECT_EQ(FontReply::Unpack(window.Send(WM_GETFONT)), &font);
+    // A command carries its sender next to the id and code.
+    const Message command = CommandMessage::Pack(&window, MakeWParam(2107, BN_CLICKED));
+    EXPECT_EQ(CommandMessage::Unpack(command), &window);
+    EXPECT_EQ(LowWord(command.wParam), 2107);
 }
 
 }  // namespace

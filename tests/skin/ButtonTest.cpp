@@ -155,7 +155,7 @@ TEST_F(ButtonTest, StandardClickReachesTheParentAsCommand)
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(platform::LowWord(commands[0].wParam), 2108);
     EXPECT_EQ(platform::HighWord(commands[0].wParam), platform::BN_CLICKED);
-    EXPECT_EQ(platform::FromParam<platform::Window>(commands[0].lParam), &button);
+    EXPECT_EQ(platform::CommandMessage::Unpack(commands[0]), &button);
 }
 
 TEST_F(ButtonTest, CheckBoxTogglesAndSendsItsOwnCommand)

@@ -140,8 +140,8 @@ TEST_F(DisplayCtrlTest, ScrollModeMovesThroughTheCodeTable)
                           {platform::SB_BOTTOM, 91},   {platform::SB_PAGEUP, 81},   {platform::SB_TOP, 0},
                           {platform::SB_ENDSCROLL, 0}, {platform::SB_PAGEUP, 0}};
     for (const Case& c : cases) {
-        text.Send(platform::WM_VSCROLL, platform::MakeWParam(static_cast<std::uint16_t>(c.code), 0),
-                  platform::ToParam(text.m_wndVScroll.get()));
+        text.Send(platform::VScrollMessage::Pack(text.m_wndVScroll.get(),
+                                                 platform::MakeWParam(static_cast<std::uint16_t>(c.code), 0)));
         EXPECT_EQ(text.m_wndVScroll->Position(), c.position) << c.code;
     }
 }
