@@ -6,6 +6,7 @@
 
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
+#include "discovery/PrivilegedPort.h"
 #include "discovery/SearchParsers.h"
 #include "discovery/SearchThreadLog.h"
 
@@ -31,9 +32,17 @@ void CSearchDeviceBroadcastThread::InitSearchThread() {
             socket.set_option(boost::asio::socket_base::broadcast(true));
         }
         SEARCH_LOG_STEP(kFunc);
+        boost::system::error_code bindError;
         {
             std::lock_guard<std::mutex> guard(socketLock);
-            socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load())));
+            socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load())),
+                        bindError);
+        }
+        if (bindError) {
+            // Without the privilege for the port, the helper program binds it.
+            UniqueFd handed = PrivilegedPort::TakeSocketFromHelper(bindError, nPort.load());
+            std::lock_guard<std::mutex> guard(socketLock);
+            PrivilegedPort::AssignHandedSocket(socket, std::move(handed));
         }
         SEARCH_LOG_STEP(kFunc);
         StartWorker();

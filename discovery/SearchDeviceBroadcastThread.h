@@ -1,7 +1,8 @@
 #pragma once
 // The broadcast search: a socket on local port 67 with broadcasting allowed,
 // sending the 148-byte request to 255.255.255.255:68 and reading the
-// 148-byte replies that come back to port 67.
+// 148-byte replies that come back to port 67. When this program may not
+// bind the port, the port-67 helper binds it and hands the socket over.
 #include "discovery/SearchDeviceThread.h"
 
 class CSearchDeviceBroadcastThread : public CSearchDeviceThread {

@@ -92,11 +92,16 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
             {
                 std::lock_guard<std::mutex> guard(socketLock);
                 if (socket.is_open()) {
+                    // Without a descriptor to spare (the process is out of
+                    // them) this worker ends, logged, rather than restarting
+                    // in a tight loop.
                     const int fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
-                    if (fd >= 0) {
-                        boost::system::error_code ec;
-                        receiver.assign(udp::v4(), fd, ec);
-                        if (ec) ::close(fd);
+                    if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category(), "dup");
+                    boost::system::error_code ec;
+                    receiver.assign(udp::v4(), fd, ec);
+                    if (ec) {
+                        ::close(fd);
+                        throw boost::system::system_error(ec, "assign");
                     }
                 }
             }
@@ -105,7 +110,10 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                 // One byte more than is received, so that every datagram is
                 // handed on as a zero-terminated text.
                 char buffer[SearchProtocol::kReceiveBufferSize] = {};
-                udp::endpoint sender;
+                // An IPv6 sender, which this IPv4 socket never reports: it
+                // stays when the receive ends without a datagram (a stop shut
+                // the socket down), and tells that apart from an empty one.
+                udp::endpoint sender(udp::v6(), 0);
                 boost::system::error_code ec;
                 std::size_t nReceive = 0;
                 if (receiver.is_open()) {
@@ -115,6 +123,9 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                 }
                 WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort.load(),
                          static_cast<int>(nReceive));
+                // An empty datagram is nobody's answer and no error: the
+                // socket stays as it is. Only a failed receive restarts it.
+                if (!ec && nReceive == 0 && sender.protocol() == udp::v4()) continue;
                 if (nReceive != 0) {
                     const std::string address = sender.address().to_string();
                     WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort.load(),
@@ -148,7 +159,7 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
 
 void CSearchDeviceThread::RetryInitSearchThread() {
     WriteLog("SendThread %d : Handle Create Search Device Work Thread Error  ", nPort.load());
-    if (testCount >= SearchProtocol::kMaxPortRetries) return;
+    if (testCount >= SearchProtocol::kMaxPortRetries || nPort >= SearchProtocol::kHighestPort) return;
     ++nPort;
     ++testCount;
     WriteLog("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ", nPort.load(),

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every search thread: one UDP socket bound to one local port,
 // and one detached worker blocked on it that hands every datagram to the
-// object's parser and re-creates the socket when a receive comes back empty.
+// object's parser and re-creates the socket when a receive fails.
 // The derived classes decide how the socket is opened, what search goes out
 // and how an answer is read.
 #include <atomic>

@@ -1,5 +1,7 @@
 #include "discovery/SearchManager.h"
 
+#include <exception>
+
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
@@ -17,6 +19,8 @@ struct SearchEngineState {
     std::vector<SearchThreadEntry> threads;
     bool bRefreshInterfaces = false;
     std::int32_t nNextInterfacePort = SearchProtocol::kInterfacePortBase;
+    int nInterfaceThreads = 0;
+    bool bInterfaceLimitLogged = false;
     DeviceRegistry* registry = nullptr;
 };
 
@@ -92,7 +96,27 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
             }
         }
         if (known) continue;
-        AddThread(std::make_unique<CSearchDeviceMultiCommandThead>(), address, state.nNextInterfacePort, TRUE);
+        const std::int32_t port = state.nNextInterfacePort;
+        if (state.nInterfaceThreads >= SearchProtocol::kMaxInterfaceThreads ||
+            port + SearchProtocol::kMaxPortRetries > SearchProtocol::kHighestPort) {
+            if (!state.bInterfaceLimitLogged) {
+                LogSystem::WriteLog("Interface Search Thread Limit Reached : %d threads, none for IP = %s and later  ",
+                                    state.nInterfaceThreads, address.c_str());
+                state.bInterfaceLimitLogged = true;
+            }
+            break;
+        }
+        // A thread that cannot be made (the process is out of descriptors
+        // or threads) costs this address its thread, nothing else; the next
+        // search tries again.
+        try {
+            AddThread(std::make_unique<CSearchDeviceMultiCommandThead>(), address, port, TRUE);
+        } catch (const std::exception& e) {
+            LogSystem::WriteLog("SendThread %d : Create Search Device Work Thread Error : %s, IP = %s   ", port,
+                                e.what(), address.c_str());
+            continue;
+        }
+        ++state.nInterfaceThreads;
         // The counter moves on whatever happened to the thread's start.
         state.nNextInterfacePort += SearchProtocol::kInterfacePortStep;
     }

@@ -30,7 +30,9 @@ std::int32_t SendSearchRequest(const SearchPacket* packet);
 // Stops every thread and writes the log's closing line. Waits for nothing.
 void StopSearchEngine();
 void StopAllSearchThreads();
-// Starts a per-interface thread for every local address that has none.
+// Starts a per-interface thread for every local address that has none, up
+// to SearchProtocol::kMaxInterfaceThreads (logged once when reached). An
+// address whose thread cannot be made is logged and tried again next time.
 void RefreshInterfaceThreads();
 // The same for a given address list (what RefreshInterfaceThreads does
 // after reading the local addresses).

@@ -130,5 +130,11 @@ inline constexpr std::size_t kReceiveBufferSize = kReceiveMax + 1;
 inline constexpr int kInterfacePortBase = 1530;
 inline constexpr int kInterfacePortStep = 20;
 inline constexpr int kMaxPortRetries = 20;
+// At most this many per-interface threads, whatever the number of local
+// addresses (each costs a thread and several descriptors); with them the
+// highest port ever tried stays far below the last port there is.
+inline constexpr int kMaxInterfaceThreads = 64;
+inline constexpr int kHighestPort = 65535;
+static_assert(kInterfacePortBase + kMaxInterfaceThreads * kInterfacePortStep + kMaxPortRetries <= kHighestPort);
 
 }  // namespace SearchProtocol

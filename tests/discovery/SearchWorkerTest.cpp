@@ -1,9 +1,12 @@
 // The search threads' workers on real sockets, unicast on the loopback
-// interface only: stopping a blocked worker, the restart after an empty
-// datagram, port retries and the per-interface port plan.
+// interface only: stopping a blocked worker, empty datagrams, the restart
+// after a receive error, port retries, the per-interface port plan and its
+// limits.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -72,6 +75,24 @@ private:
     udp::socket socket_;
 };
 
+// A search thread whose next receive can be made to fail the way a network
+// error makes it fail: with IP_RECVERR on, the ICMP "port unreachable" that
+// answers a datagram to a closed loopback port becomes an error of the
+// socket, which the blocked receive returns.
+template <typename Thread>
+class WithReceiveError : public Thread {
+public:
+    void QueueReceiveError(int closedPort) {
+        std::lock_guard<std::mutex> guard(this->socketLock);
+        const int on = 1;
+        ASSERT_EQ(::setsockopt(this->socket.native_handle(), IPPROTO_IP, IP_RECVERR, &on, sizeof on), 0);
+        this->socket.send_to(boost::asio::buffer("x", 1),
+                             udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
+                                           static_cast<unsigned short>(closedPort)));
+    }
+};
+using ErrorProneThread = WithReceiveError<CSearchDeviceMultiCommandThead>;
+
 class SearchWorker : public testing::Test {
 protected:
     void SetUp() override {
@@ -110,14 +131,29 @@ TEST_F(SearchWorker, StopWhileBlockedEndsTheWorkerPromptlyWithoutRestart) {
     thread.ExitSearchThread();
 }
 
-TEST_F(SearchWorker, EmptyDatagramRestartsTheSocketOnTheSamePort) {
+TEST_F(SearchWorker, EmptyDatagramsAreSkippedAndTheSocketStays) {
     CSearchDeviceMultiCommandThead thread;
     Start(thread, port);
     Sender sender;
-    sender.Send("", port);
+    for (int i = 0; i < 200; ++i) sender.Send("", port);
+    sender.Send(SsdpAnswer("after-empties"), port);
+    ASSERT_TRUE(WaitFor([] { return Reports::Get().Count() == 1; }));
+    EXPECT_EQ(DeviceRecord::View(Reports::Get().Records().front().szDeviceID), "after-empties");
+    EXPECT_EQ(log.CountOf("nReceive = 0  *["), 200u);
+    EXPECT_FALSE(log.Contains("Null Info"));
+    EXPECT_EQ(log.CountOf("Begin Search Device Work Thread"), 1u);
+    EXPECT_EQ(thread.RunningWorkers(), 1);
+    EXPECT_EQ(thread.GetBoundPort(), port);
+}
+
+TEST_F(SearchWorker, ReceiveErrorRestartsTheSocketOnTheSamePort) {
+    ErrorProneThread thread;
+    Start(thread, port);
+    thread.QueueReceiveError(FindFreePorts(1));
     ASSERT_TRUE(WaitFor([&] { return log.CountOf("Begin Search Device Work Thread") == 2; }));
     EXPECT_TRUE(log.Contains("SendThread " + std::to_string(port) +
                              " : Reciver Socket Protocol Null Info, bExitSock = 0, bRetartSock = 0  *["));
+    Sender sender;
     EXPECT_EQ(thread.GetBoundPort(), port);
     EXPECT_EQ(thread.GetTestCount(), 0);
     // A later answer is handled by the new worker. The new socket is bound
@@ -131,14 +167,14 @@ TEST_F(SearchWorker, EmptyDatagramRestartsTheSocketOnTheSamePort) {
 }
 
 // Holds the restart's re-opening of the socket until the test lets it go.
-class GatedRestartThread : public CSearchDeviceMultiCommandThead {
+class GatedRestartThread : public ErrorProneThread {
 public:
     void InitSearchThread() override {
         if (starts++ > 0) {
             restarting = true;
             while (!released) std::this_thread::sleep_for(1ms);
         }
-        CSearchDeviceMultiCommandThead::InitSearchThread();
+        ErrorProneThread::InitSearchThread();
     }
     std::atomic<int> starts{0};
     std::atomic<bool> restarting{false};
@@ -148,8 +184,7 @@ public:
 TEST_F(SearchWorker, StopThatCrossesARestartStillStops) {
     GatedRestartThread thread;
     Start(thread, port);
-    Sender sender;
-    sender.Send("", port);
+    thread.QueueReceiveError(FindFreePorts(1));
     ASSERT_TRUE(WaitFor([&] { return thread.restarting.load(); }));
     // The stop arrives while the worker is between closing and re-opening.
     thread.ExitSearchThread();
@@ -305,6 +340,63 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
         EXPECT_TRUE(entry.thread->WaitForWorkersToEnd(2s)) << entry.strIP;
         EXPECT_FALSE(entry.thread->IsSocketOpen());
     }
+}
+
+std::vector<std::string> LoopbackAddresses(int count) {
+    std::vector<std::string> addresses;
+    for (int i = 1; i <= count; ++i) addresses.push_back("127.0.1." + std::to_string(i));
+    return addresses;
+}
+
+int InterfaceThreads() {
+    int n = 0;
+    for (const auto& entry : GetSearchThreadList()) n += entry.strIP.empty() ? 0 : 1;
+    return n;
+}
+
+// However many local addresses there are, at most 64 get a thread; the
+// limit is logged once, and no port beyond the last one is ever tried.
+TEST(SearchManagerLimits, AtMostSixtyFourInterfaceThreadsAndTheLimitIsLoggedOnce) {
+    TestLog log;
+    const std::vector<std::string> addresses = LoopbackAddresses(100);
+    RefreshInterfaceThreadsFor(addresses);
+    RefreshInterfaceThreadsFor(addresses);
+    EXPECT_EQ(InterfaceThreads(), SearchProtocol::kMaxInterfaceThreads);
+    EXPECT_EQ(log.CountOf("Interface Search Thread Limit Reached : 64 threads"), 1u) << log.Text();
+    EXPECT_EQ(GetNextInterfacePort(), SearchProtocol::kInterfacePortBase +
+                                          SearchProtocol::kMaxInterfaceThreads * SearchProtocol::kInterfacePortStep);
+    for (const auto& entry : GetSearchThreadList()) EXPECT_LE(entry.thread->GetPort(), SearchProtocol::kHighestPort);
+    StopAllSearchThreads();
+    for (const auto& entry : GetSearchThreadList())
+        EXPECT_TRUE(entry.thread->WaitForWorkersToEnd(2s)) << entry.strIP;
+}
+
+// With too few descriptors for a thread per address, the addresses that
+// get none are skipped (logged, when the log itself still finds a
+// descriptor); the process carries on. Run in a child process of its own,
+// whose descriptor limit the test lowers.
+TEST(SearchManagerLimitsDeathTest, RunningOutOfDescriptorsCostsOnlyTheAddressesWithoutAThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto survive = [] {
+        int open = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
+        rlimit usual{};
+        ::getrlimit(RLIMIT_NOFILE, &usual);
+        rlimit scarce = usual;
+        scarce.rlim_cur = static_cast<rlim_t>(open + 40);
+        if (::setrlimit(RLIMIT_NOFILE, &scarce) != 0) std::_Exit(10);
+        RefreshInterfaceThreadsFor(LoopbackAddresses(40));
+        const int made = InterfaceThreads();
+        if (made == 0) std::_Exit(11);
+        if (made == 40) std::_Exit(12);
+        // With room again, the next search gives the skipped addresses their
+        // threads.
+        ::setrlimit(RLIMIT_NOFILE, &usual);
+        RefreshInterfaceThreadsFor(LoopbackAddresses(40));
+        if (InterfaceThreads() != 40) std::_Exit(13);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(survive(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
