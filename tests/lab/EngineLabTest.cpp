@@ -341,23 +341,34 @@ TEST(Engine, StopWhileBlockedEndsTheWorkersPromptly) {
     EXPECT_FALSE(Contains(log, "Null Info")) << log;
 }
 
-TEST(Engine, EmptyDatagramRestartsTheSocketAndLaterSearchesAreAnswered) {
+TEST(Engine, EmptyDatagramFloodLeavesTheSearchWorking) {
     const Lab& lab = CurrentLab();
     const LabDevice& device = lab.Device(1);
-    Simulator sim = StartSimulator(device, {"--no-alive", "--id", "restart-1"});
+    Simulator sim = StartSimulator(device, {"--no-alive", "--id", "flood-1"});
     Engine engine;
-    for (int port : {67, 1900}) {
+    const std::string empty = ScratchPath("empty");
+    WriteFile(empty, "");
+    // Every worker is in its receive by now; what the log says from here on
+    // is what the flood did.
+    std::this_thread::sleep_for(200ms);
+    const std::size_t logBeforeFlood = engine.Log().size();
+    for (int port : {1900, 67}) {
         SCOPED_TRACE(port);
-        const std::string p = "SendThread " + std::to_string(port) + " : ";
-        ASSERT_TRUE(SendFromDevice(device, "", lab.computerIp + ":" + std::to_string(port)));
-        EXPECT_TRUE(engine.WaitForLog(p + "Reciver Socket Protocol Null Info, bExitSock = 0, bRetartSock = 0"))
-            << engine.Log();
-        // A new worker on a fresh socket of the same port.
-        EXPECT_TRUE(engine.WaitForLog(p + "Begin Search Device Work Thread")) << engine.Log();
+        Process flood = StartInNamespace(device.ns, {BinaryPath("scoutrel-devsim"), "--send-raw", empty, "--to",
+                                                     lab.computerIp + ":" + std::to_string(port), "--repeat", "2000"});
+        ASSERT_EQ(flood.Wait(10s), 0);
+        // Some of them reached the thread (the rest may have overflowed the
+        // socket's buffer); none made it restart.
+        const std::string empties = "SendThread " + std::to_string(port) + " : Reciver Socket Protocol Info, nReceive = 0";
+        EXPECT_TRUE(engine.WaitForLog(empties, 3s, 100)) << engine.Log();
     }
+    std::this_thread::sleep_for(200ms);
+    const std::string log = engine.Log().substr(logBeforeFlood);
+    // No restart: no new worker began.
+    EXPECT_FALSE(Contains(log, "Null Info")) << log;
+    EXPECT_FALSE(Contains(log, "Begin Search Device Work Thread")) << log;
     EXPECT_EQ(GetSearchThreadList().at(0).thread->GetBoundPort(), 67);
     EXPECT_EQ(GetSearchThreadList().at(1).thread->GetBoundPort(), 1900);
-    DeviceRegistry::Instance().Clear();
     SearchDevices();
     EXPECT_TRUE(Engine::WaitForDevice(device.ip)) << engine.Log();
     EXPECT_TRUE(engine.WaitForLog("SendThread 67 : Handle Broadcast Recive Information Success")) << engine.Log();

@@ -21,8 +21,10 @@ struct ScoutrelRun {
     std::string err;
 };
 
-ScoutrelRun Scoutrel(std::vector<std::string> args) {
+// Runs scoutrel with `args`, behind the command words of `prefix` if any.
+ScoutrelRun Scoutrel(std::vector<std::string> args, const std::vector<std::string>& prefix = {}) {
     args.insert(args.begin(), BinaryPath("scoutrel"));
+    args.insert(args.begin(), prefix.begin(), prefix.end());
     const std::string err = ScratchPath("stderr");
     Process p = Process::Start(args, {}, err, true);
     ScoutrelRun run;
@@ -103,6 +105,42 @@ TEST(List, NoDevicesIsNoError) {
     const ScoutrelRun text = Scoutrel({"--list", "--wait", "0.2"});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, "No devices found.\n");
+}
+
+// Many local addresses: the per-interface threads stop at 64, and with too
+// few descriptors for all of them the run still ends well and lists the
+// device.
+TEST(List, ManyLocalAddressesLeaveTheListWorking) {
+    const Lab& lab = CurrentLab();
+    std::string batch;
+    for (int i = 1; i <= 150; ++i) batch += "addr add 198.18.250." + std::to_string(i) + "/16 dev pc0\n";
+    const std::string batchFile = ScratchPath("addresses");
+    WriteFile(batchFile, batch);
+    Process add = Process::Start({"ip", "-batch", batchFile});
+    ASSERT_EQ(add.Wait(10s), 0);
+    Simulator sim = StartSimulator(lab.Device(1), {"--only", "ssdp", "--no-alive", "--id", "many-1"});
+    struct Case {
+        std::string name;
+        std::vector<std::string> prefix;
+    };
+    const std::vector<Case> cases = {
+        {"usual descriptor limit", {}},
+        {"80 descriptors", {"prlimit", "--nofile=80", "--"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = ScratchPath("many-log");
+        const ScoutrelRun run = Scoutrel({"--list", "--json", "--wait", "1", "--log", log}, c.prefix);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, "\"id\": \"many-1\"")) << run.out << sim.Log();
+        if (c.prefix.empty()) {
+            // The engine's start is not logged; the searches are: 64 threads
+            // search, the 64th on 1530 + 63 * 20, none beyond.
+            const std::string text = ReadFile(log);
+            EXPECT_TRUE(Contains(text, "SendThread 2790 : Send Search Device Command")) << text;
+            EXPECT_FALSE(Contains(text, "SendThread 2810 : ")) << text;
+        }
+    }
 }
 
 TEST(Watch, PrintsDevicesAsTheyComeAndGoUntilInterrupted) {
