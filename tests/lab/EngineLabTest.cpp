@@ -359,7 +359,8 @@ TEST(Engine, EmptyDatagramFloodLeavesTheSearchWorking) {
         ASSERT_EQ(flood.Wait(10s), 0);
         // Some of them reached the thread (the rest may have overflowed the
         // socket's buffer); none made it restart.
-        const std::string empties = "SendThread " + std::to_string(port) + " : Reciver Socket Protocol Info, nReceive = 0";
+        const std::string empties =
+            "SendThread " + std::to_string(port) + " : Reciver Socket Protocol Info, nReceive = 0";
         EXPECT_TRUE(engine.WaitForLog(empties, 3s, 100)) << engine.Log();
     }
     std::this_thread::sleep_for(200ms);
