@@ -342,6 +342,20 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SCOUTREL_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SCOUTREL_TEST_SANITIZED 1
+#endif
+#ifdef SCOUTREL_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::vector<std::string> LoopbackAddresses(int count) {
     std::vector<std::string> addresses;
     for (int i = 1; i <= count; ++i) addresses.push_back("127.0.1." + std::to_string(i));
@@ -376,6 +390,7 @@ TEST(SearchManagerLimits, AtMostSixtyFourInterfaceThreadsAndTheLimitIsLoggedOnce
 // descriptor); the process carries on. Run in a child process of its own,
 // whose descriptor limit the test lowers.
 TEST(SearchManagerLimitsDeathTest, RunningOutOfDescriptorsCostsOnlyTheAddressesWithoutAThread) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' own checks need descriptors, which this test uses up";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto survive = [] {
         int open = 0;
