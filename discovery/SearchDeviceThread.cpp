@@ -25,6 +25,11 @@ namespace {
 thread_local bool restartingWorker = false;
 }  // namespace
 
+struct CSearchDeviceThread::WorkerReceiver {
+    boost::asio::io_context service;
+    udp::socket socket{service};
+};
+
 CSearchDeviceThread::CSearchDeviceThread() : socket(ioService) {}
 
 CSearchDeviceThread::~CSearchDeviceThread() { StopAndWaitForWorkers(); }
@@ -81,30 +86,20 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
         WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort.load());
         {
             // The worker receives on a duplicate of the socket's descriptor,
-            // through a socket object of its own: the user-interface thread
-            // can then send on, shut down and close the shared socket object
-            // while this one is blocked, without both threads touching the
-            // same object. A shutdown reaches both descriptors and wakes the
-            // receive; the duplicate is closed when this block ends, before a
-            // restart binds the port again.
-            boost::asio::io_context receiverService;
-            udp::socket receiver(receiverService);
+            // through a socket object of its own (made by StartWorker): the
+            // user-interface thread can then send on, shut down and close the
+            // shared socket object while this one is blocked, without both
+            // threads touching the same object. A shutdown reaches both
+            // descriptors and wakes the receive; the duplicate is closed when
+            // this block ends, before a restart binds the port again.
+            std::unique_ptr<WorkerReceiver> receiving;
             {
                 std::lock_guard<std::mutex> guard(socketLock);
-                if (socket.is_open()) {
-                    // Without a descriptor to spare (the process is out of
-                    // them) this worker ends, logged, rather than restarting
-                    // in a tight loop.
-                    const int fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
-                    if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category(), "dup");
-                    boost::system::error_code ec;
-                    receiver.assign(udp::v4(), fd, ec);
-                    if (ec) {
-                        ::close(fd);
-                        throw boost::system::system_error(ec, "assign");
-                    }
-                }
+                receiving = std::move(nextReceiver);
             }
+            // Without one (the socket was closed before the start) every
+            // receive fails at once.
+            udp::socket* receiver = receiving ? &receiving->socket : nullptr;
             while (!bExitSock) {
                 WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort.load());
                 // One byte more than is received, so that every datagram is
@@ -116,9 +111,9 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                 udp::endpoint sender(udp::v6(), 0);
                 boost::system::error_code ec;
                 std::size_t nReceive = 0;
-                if (receiver.is_open()) {
-                    nReceive = receiver.receive_from(boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender,
-                                                     0, ec);
+                if (receiver != nullptr && receiver->is_open()) {
+                    nReceive = receiver->receive_from(boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender,
+                                                      0, ec);
                     if (ec) nReceive = 0;
                 }
                 WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort.load(),
@@ -168,6 +163,25 @@ void CSearchDeviceThread::RetryInitSearchThread() {
 }
 
 void CSearchDeviceThread::StartWorker() {
+    // Everything the worker needs is made here, on the starting thread, so
+    // that a start has it all or fails as a whole: a worker never finds the
+    // process out of descriptors after its start, and threads started later
+    // cannot take what an earlier one still needed.
+    auto receiver = std::make_unique<WorkerReceiver>();
+    {
+        std::lock_guard<std::mutex> guard(socketLock);
+        if (socket.is_open()) {
+            const int fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category(), "dup");
+            boost::system::error_code ec;
+            receiver->socket.assign(udp::v4(), fd, ec);
+            if (ec) {
+                ::close(fd);
+                throw boost::system::system_error(ec, "assign");
+            }
+        }
+        nextReceiver = std::move(receiver);
+    }
     {
         std::lock_guard<std::mutex> guard(workerLock);
         // An object being destroyed starts no worker any more, not even
@@ -180,6 +194,8 @@ void CSearchDeviceThread::StartWorker() {
         worker.detach();
     } catch (...) {
         WorkerEnded();
+        std::lock_guard<std::mutex> guard(socketLock);
+        nextReceiver.reset();
         throw;
     }
 }

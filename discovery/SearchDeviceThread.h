@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -66,8 +67,9 @@ protected:
     // Shared by the derived classes' start-error paths: moves to the next
     // port, at most kMaxPortRetries times over the object's life.
     void RetryInitSearchThread();
-    // Starts one detached worker on SearchWorkThread. Throws what the thread
-    // start throws.
+    // Starts one detached worker on SearchWorkThread, with the duplicate of
+    // the socket it receives on. Throws what the duplicate and the thread
+    // start throw.
     void StartWorker();
     // Opens the socket for IPv4 UDP, closed on exec so that programs the
     // application starts do not keep the search ports bound. Call with
@@ -108,6 +110,11 @@ protected:
     bool bRetryOnError = false;
 
 private:
+    // The receiving side of the next worker, made by StartWorker and taken
+    // by the worker; guarded by socketLock.
+    struct WorkerReceiver;
+    std::unique_ptr<WorkerReceiver> nextReceiver;
+
     void WorkerEnded();
     // Set only by the destructor: no restart may begin any more.
     std::atomic<bool> bFinalStop{false};

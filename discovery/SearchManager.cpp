@@ -4,6 +4,7 @@
 
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
+#include "discovery/DescriptorBudget.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/LocalAddresses.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
@@ -21,8 +22,16 @@ struct SearchEngineState {
     std::int32_t nNextInterfacePort = SearchProtocol::kInterfacePortBase;
     int nInterfaceThreads = 0;
     bool bInterfaceLimitLogged = false;
+    bool bDescriptorShortLogged = false;
     DeviceRegistry* registry = nullptr;
 };
+
+// Descriptors one per-interface thread takes: its socket, its worker's
+// duplicate, and the event queues of the two I/O services.
+constexpr int kDescriptorsPerInterfaceThread = 8;
+// Descriptors kept for the rest of the program (the log, the window and its
+// fonts, the programs it starts, the port-67 helper) when the limit is low.
+constexpr int kDescriptorsKept = 64;
 
 // Never destroyed: detached workers may still run while the process exits,
 // and their objects must outlive them.
@@ -106,9 +115,17 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
             }
             break;
         }
-        // A thread that cannot be made (the process is out of descriptors
-        // or threads) costs this address its thread, nothing else; the next
-        // search tries again.
+        if (SpareDescriptors() < kDescriptorsPerInterfaceThread + kDescriptorsKept) {
+            if (!state.bDescriptorShortLogged) {
+                LogSystem::WriteLog("Interface Search Thread Not Created, Too Few Descriptors : %d spare, IP = %s  ",
+                                    SpareDescriptors(), address.c_str());
+                state.bDescriptorShortLogged = true;
+            }
+            break;
+        }
+        // A thread that cannot be made all the same (the process ran out of
+        // descriptors or threads meanwhile) costs this address its thread,
+        // nothing else; the next search tries again.
         try {
             AddThread(std::make_unique<CSearchDeviceMultiCommandThead>(), address, port, TRUE);
         } catch (const std::exception& e) {

@@ -163,6 +163,9 @@ TEST_F(SearchWorker, ReceiveErrorRestartsTheSocketOnTheSamePort) {
     const DeviceRecord record = Reports::Get().Records().front();
     EXPECT_EQ(DeviceRecord::View(record.szDeviceID), "after-restart");
     EXPECT_EQ(Reports::Get().ThreadNumbers().front(), port);
+    // The old worker ends right after handing over; the new one stays.
+    EXPECT_TRUE(WaitFor([&] { return thread.RunningWorkers() == 1; }));
+    std::this_thread::sleep_for(20ms);
     EXPECT_EQ(thread.RunningWorkers(), 1);
 }
 
@@ -342,20 +345,6 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     }
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SCOUTREL_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SCOUTREL_TEST_SANITIZED 1
-#endif
-#ifdef SCOUTREL_TEST_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::vector<std::string> LoopbackAddresses(int count) {
     std::vector<std::string> addresses;
     for (int i = 1; i <= count; ++i) addresses.push_back("127.0.1." + std::to_string(i));
@@ -385,12 +374,11 @@ TEST(SearchManagerLimits, AtMostSixtyFourInterfaceThreadsAndTheLimitIsLoggedOnce
         EXPECT_TRUE(entry.thread->WaitForWorkersToEnd(2s)) << entry.strIP;
 }
 
-// With too few descriptors for a thread per address, the addresses that
-// get none are skipped (logged, when the log itself still finds a
-// descriptor); the process carries on. Run in a child process of its own,
+// With a low descriptor limit the threads stop early, leaving descriptors
+// for the rest of the program; the addresses without a thread get one at a
+// later search when there is room again. Run in a child process of its own,
 // whose descriptor limit the test lowers.
-TEST(SearchManagerLimitsDeathTest, RunningOutOfDescriptorsCostsOnlyTheAddressesWithoutAThread) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizers' own checks need descriptors, which this test uses up";
+TEST(SearchManagerLimitsDeathTest, ScarceDescriptorsStopTheThreadsEarlyAndLeaveRoomForTheRest) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto survive = [] {
         int open = 0;
@@ -398,14 +386,19 @@ TEST(SearchManagerLimitsDeathTest, RunningOutOfDescriptorsCostsOnlyTheAddressesW
         rlimit usual{};
         ::getrlimit(RLIMIT_NOFILE, &usual);
         rlimit scarce = usual;
-        scarce.rlim_cur = static_cast<rlim_t>(open + 40);
+        // Room for the descriptors kept back and about five threads.
+        scarce.rlim_cur = static_cast<rlim_t>(open + 64 + 5 * 8);
         if (::setrlimit(RLIMIT_NOFILE, &scarce) != 0) std::_Exit(10);
         RefreshInterfaceThreadsFor(LoopbackAddresses(40));
         const int made = InterfaceThreads();
-        if (made == 0) std::_Exit(11);
-        if (made == 40) std::_Exit(12);
-        // With room again, the next search gives the skipped addresses their
-        // threads.
+        if (made < 3 || made > 6) std::_Exit(11);
+        // What was kept back is there to use.
+        std::vector<int> kept;
+        for (int i = 0; i < 60; ++i) kept.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        for (int fd : kept) {
+            if (fd < 0) std::_Exit(12);
+            ::close(fd);
+        }
         ::setrlimit(RLIMIT_NOFILE, &usual);
         RefreshInterfaceThreadsFor(LoopbackAddresses(40));
         if (InterfaceThreads() != 40) std::_Exit(13);

@@ -108,8 +108,8 @@ TEST(List, NoDevicesIsNoError) {
 }
 
 // Many local addresses: the per-interface threads stop at 64, and with too
-// few descriptors for all of them the run still ends well and lists the
-// device.
+// few descriptors for all of them they stop earlier; the run ends well and
+// lists the device either way.
 TEST(List, ManyLocalAddressesLeaveTheListWorking) {
     const Lab& lab = CurrentLab();
     std::string batch;
@@ -125,7 +125,7 @@ TEST(List, ManyLocalAddressesLeaveTheListWorking) {
     };
     const std::vector<Case> cases = {
         {"usual descriptor limit", {}},
-        {"80 descriptors", {"prlimit", "--nofile=80", "--"}},
+        {"160 descriptors", {"prlimit", "--nofile=160", "--"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,13 +133,13 @@ TEST(List, ManyLocalAddressesLeaveTheListWorking) {
         const ScoutrelRun run = Scoutrel({"--list", "--json", "--wait", "1", "--log", log}, c.prefix);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.out, "\"id\": \"many-1\"")) << run.out << sim.Log();
-        if (c.prefix.empty()) {
-            // The engine's start is not logged; the searches are: 64 threads
-            // search, the 64th on 1530 + 63 * 20, none beyond.
-            const std::string text = ReadFile(log);
-            EXPECT_TRUE(Contains(text, "SendThread 2790 : Send Search Device Command")) << text;
-            EXPECT_FALSE(Contains(text, "SendThread 2810 : ")) << text;
-        }
+        // The engine's start is not logged; the searches are. With the usual
+        // limit 64 threads search, the 64th on 1530 + 63 * 20, none beyond;
+        // with few descriptors some do, and the log still finds one.
+        const std::string text = ReadFile(log);
+        EXPECT_TRUE(Contains(text, "SendThread 1530 : Send Search Device Command")) << text;
+        EXPECT_EQ(Contains(text, "SendThread 2790 : Send Search Device Command"), c.prefix.empty()) << text;
+        EXPECT_FALSE(Contains(text, "SendThread 2810 : ")) << text;
     }
 }
 
