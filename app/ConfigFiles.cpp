@@ -1,11 +1,8 @@
 #include "app/ConfigFiles.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "app/FileReplacement.h"
 #include "app/LanguageIndex.h"
+#include "app/UserFolders.h"
 #include "layout/ConfigPaths.h"
 #include "resources/EmbeddedResources.h"
 
@@ -29,40 +26,19 @@ constexpr PictureFile kPictureFiles[] = {
     {140, "PNG", "\\ButtonMax.png"},
 };
 
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Creates the last level of the path unless it is a folder already. A plain
-// file of that name makes the creation fail.
-bool EnsureFolder(const std::string& path) {
-    if (IsDirectory(path)) return true;
-    return ::mkdir(path.c_str(), 0755) == 0;
-}
-
-// Writes everything, continuing after partial writes and interruptions.
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 BOOL CreateConfigFiles() {
     // Without a base folder the configuration folder would land at the root of
     // the file system; that is a failure, not a place to write to.
-    if (GetConfigBaseFolder().empty()) return FALSE;
-    if (!EnsureFolder(GetToolFolder())) return FALSE;
-    if (!EnsureFolder(GetPictureFolder())) return FALSE;
+    const std::string base = GetConfigBaseFolder();
+    if (base.empty()) return FALSE;
+    // A fresh account may have no data home yet. Folders that belong to
+    // someone else are refused like unwritable ones.
+    if (!CreateMissingFolders(base, GetConfigBaseCreationRoot())) return FALSE;
+    if (!IsUsersFolderPath(base)) return FALSE;
+    if (!EnsureUsersSubfolder(GetToolFolder())) return FALSE;
+    if (!EnsureUsersSubfolder(GetPictureFolder())) return FALSE;
     if (!WriteLayoutFile()) return FALSE;
     if (!WritePictureFiles()) return FALSE;
     return TRUE;
@@ -85,10 +61,5 @@ BOOL WritePictureFiles() {
 BOOL WriteResourceToFile(int resourceId, std::string_view typeName, const std::string& targetPath) {
     const auto bytes = FindEmbeddedResource(resourceId, typeName);
     if (!bytes) return FALSE;
-    const int fd = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FALSE;
-    const bool written = WriteAll(fd, bytes->data(), bytes->size());
-    // A failed close can mean the data never reached the file.
-    const bool closed = ::close(fd) == 0;
-    return written && closed ? TRUE : FALSE;
+    return ReplaceFileContents(targetPath, *bytes) ? TRUE : FALSE;
 }

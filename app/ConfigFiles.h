@@ -12,9 +12,11 @@
 inline constexpr std::string_view kLayoutFileName = "\\WndLayoutInfo.xml";
 
 // Creates the configuration folder and its picture folder where they are
-// missing (only that last level: the base folder must exist), then writes the
-// layout file and the pictures. Stops at the first failure and returns FALSE,
-// so that the caller can show the error message; files written before stay.
+// missing, then writes the layout file and the pictures. A missing data home
+// is created first (mode 0700, only below the home); a base folder given by
+// $SCOUTREL_BASE_DIR must exist. Every folder written into must belong to the
+// user. Stops at the first failure and returns FALSE, so that the caller can
+// show the error message; files written before stay.
 BOOL CreateConfigFiles();
 
 // Writes the layout document chosen by the language index as the layout file.
@@ -24,6 +26,7 @@ BOOL WriteLayoutFile();
 BOOL WritePictureFiles();
 
 // Writes the bytes of the embedded resource with this number and type name to
-// the target path, replacing an existing file. FALSE when there is no such
-// resource or the file cannot be created or written completely.
+// the target path, replacing an existing file (or a link at its place) by a
+// rename. FALSE when there is no such resource, the folder is not the user's,
+// or the file cannot be created or written completely.
 BOOL WriteResourceToFile(int resourceId, std::string_view typeName, const std::string& targetPath);

@@ -323,7 +323,7 @@ void CScoutrelDlg::WriteListReport()
 {
     // The lab run and the end-to-end tests read what the window lists from
     // here; without the variable nothing is written.
-    const char* path = std::getenv("SCOUTREL_LIST_REPORT");
+    const char* path = secure_getenv("SCOUTREL_LIST_REPORT");
     if (path == nullptr || *path == '\0' || m_pDeviceList == nullptr) return;
     const std::string partial = std::string(path) + ".partial";
     {

@@ -16,6 +16,12 @@
 // folder.
 std::string GetConfigBaseFolder();
 
+// The existing folder below which the missing levels of the base folder may be
+// created (a fresh account has no ~/.local/share yet): the home for a data
+// home inside it, the parent of a data home elsewhere, and empty for
+// $SCOUTREL_BASE_DIR, which must exist already.
+std::string GetConfigBaseCreationRoot();
+
 // base + relative, with the backslashes of the relative part turned into "/".
 // A plain join: an empty base gives the relative part alone.
 std::string JoinConfigPath(std::string_view base, std::string_view relative);

@@ -22,6 +22,8 @@ packages=(
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
+  # A real window manager for the window tests that move the window.
+  openbox
 )
 
 missing=()

@@ -35,7 +35,7 @@ public:
 
     static std::filesystem::path SourceDir()
     {
-        const char* dir = std::getenv("SCOUTREL_SOURCE_DIR");
+        const char* dir = secure_getenv("SCOUTREL_SOURCE_DIR");
         return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(SCOUTREL_TEST_SOURCE_DIR);
     }
 

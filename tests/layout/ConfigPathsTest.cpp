@@ -44,6 +44,31 @@ TEST(GetConfigBaseFolderTest, TakesTheFirstUsableSourceWithoutTrailingSeparator)
     }
 }
 
+// Missing levels may be created below the home for a data home inside it,
+// only the last level for one elsewhere, and never for an explicit base.
+TEST(GetConfigBaseFolderTest, CreationRootFollowsTheSource) {
+    const BaseFolderCase cases[] = {
+        {"/srv/base", "/data", "/home/u", ""},
+        {nullptr, nullptr, "/home/u/", "/home/u"},
+        {nullptr, "/home/u/data/deep", "/home/u", "/home/u"},
+        {nullptr, "/home/user2/data", "/home/u", "/home/user2"},
+        {nullptr, "/srv/data/u/", "/home/u", "/srv/data"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const BaseFolderCase& c : cases) {
+        EnvironmentGuard environment;
+        const auto apply = [&](const char* name, const char* value) {
+            if (value) environment.Set(name, value); else environment.Unset(name);
+        };
+        apply("SCOUTREL_BASE_DIR", c.baseDir);
+        apply("XDG_DATA_HOME", c.dataHome);
+        apply("HOME", c.home);
+        EXPECT_EQ(GetConfigBaseCreationRoot(), c.expected)
+            << "SCOUTREL_BASE_DIR=" << (c.baseDir ? c.baseDir : "(unset)")
+            << " XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)");
+    }
+}
+
 TEST(ConfigPathsTest, JoinsWithBackslashesOfTheRelativePartTurnedIntoSlashes) {
     EnvironmentGuard environment;
     environment.Set("SCOUTREL_BASE_DIR", "/srv/base");

@@ -7,7 +7,7 @@
 #include <string>
 
 inline std::string SourceDir() {
-    const char* dir = std::getenv("SCOUTREL_SOURCE_DIR");
+    const char* dir = secure_getenv("SCOUTREL_SOURCE_DIR");
     EXPECT_NE(dir, nullptr) << "SCOUTREL_SOURCE_DIR is not set (run the tests through ctest)";
     return dir ? dir : ".";
 }

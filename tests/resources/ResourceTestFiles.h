@@ -12,7 +12,7 @@
 
 inline std::filesystem::path ResourceSourcePath(const std::string& relative)
 {
-    const char* dir = std::getenv("SCOUTREL_SOURCE_DIR");
+    const char* dir = secure_getenv("SCOUTREL_SOURCE_DIR");
     EXPECT_NE(dir, nullptr) << "SCOUTREL_SOURCE_DIR is not set (run the tests through ctest)";
     return std::filesystem::path(dir ? dir : ".") / "resources" / relative;
 }

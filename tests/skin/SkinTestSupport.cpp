@@ -7,7 +7,7 @@ namespace skintest {
 
 std::string TestFolder()
 {
-    const char* binary = std::getenv("SCOUTREL_BINARY_DIR");
+    const char* binary = secure_getenv("SCOUTREL_BINARY_DIR");
     std::filesystem::path folder = binary != nullptr ? std::filesystem::path(binary) / "tests-skin-files"
                                                      : std::filesystem::temp_directory_path() / "scoutrel-skin-tests";
     std::filesystem::create_directories(folder);

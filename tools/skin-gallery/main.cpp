@@ -311,7 +311,7 @@ int main(int argc, char** argv)
     bool headless = false;
     std::string screenshot;
     int quitAfter = 0;
-    const char* sourceEnv = std::getenv("SCOUTREL_SOURCE_DIR");
+    const char* sourceEnv = secure_getenv("SCOUTREL_SOURCE_DIR");
     std::string source = sourceEnv != nullptr ? sourceEnv : SCOUTREL_GALLERY_SOURCE_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--headless")) {
