@@ -35,11 +35,12 @@ BOOL CScoutrelApp::InitInstance()
         return FALSE;
     }
 
-    // One copy per machine: a second one asks the first to come to the front
-    // and ends without a word.
+    // One copy per user and display session: a second one asks the first to
+    // come to the front and ends without a word. When the lock cannot be had
+    // for any other reason, this copy runs without it.
     SingleInstanceLock::Outcome outcome = SingleInstanceLock::Outcome::kUnavailable;
     m_pInstanceLock = SingleInstanceLock::Acquire(outcome);
-    if (outcome != SingleInstanceLock::Outcome::kFirstCopy || m_pInstanceLock == nullptr) return FALSE;
+    if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
 
@@ -66,7 +67,7 @@ BOOL CScoutrelApp::InitInstance()
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.
     host.SetRaiseTarget(dialog.Ref());
-    m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
+    if (m_pInstanceLock) m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
     dialog.DoModal();
     // The listener stops before the host and the window go.
     m_pInstanceLock.reset();

@@ -1,7 +1,7 @@
 #pragma once
-// The life of the windowed program: one copy per machine, the configuration
-// folder written in the user's language, the search engine started, the main
-// window run modally, the engine stopped.
+// The life of the windowed program: one copy per user and display session,
+// the configuration folder written in the user's language, the search engine
+// started, the main window run modally, the engine stopped.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,9 +1,13 @@
 #include "app/SingleInstance.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -17,25 +21,63 @@ namespace {
 
 // A peer that connects and then says nothing must not hold the listener.
 constexpr int kReadTimeoutMs = 1000;
-// A second copy may find the name bound by a copy that has not started to
-// listen yet, or held by one that is just ending; it tries again for a while.
+// A second copy may find the lock held by a copy that has not started to
+// listen yet, or by one that is just ending; it tries again for a while.
 constexpr int kAttempts = 20;
 constexpr auto kAttemptPause = std::chrono::milliseconds(25);
 
-struct AbstractAddress {
+struct SocketAddress {
     sockaddr_un address{};
     socklen_t length = 0;
 };
 
-// The name goes after a leading zero byte, without a terminating one.
-std::optional<AbstractAddress> MakeAddress(const std::string& name) {
-    AbstractAddress result;
+// A file-system socket address; none when the path does not fit.
+std::optional<SocketAddress> MakePathAddress(const std::string& path) {
+    SocketAddress result;
+    result.address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() > sizeof(result.address.sun_path) - 1) return std::nullopt;
+    std::memcpy(result.address.sun_path, path.data(), path.size());
+    result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return result;
+}
+
+// An abstract address: the name goes after a leading zero byte, without a
+// terminating one.
+std::optional<SocketAddress> MakeAbstractAddress(const std::string& name) {
+    SocketAddress result;
     result.address.sun_family = AF_UNIX;
     if (name.empty() || name.size() > sizeof(result.address.sun_path) - 1) return std::nullopt;
     result.address.sun_path[0] = '\0';
     std::memcpy(result.address.sun_path + 1, name.data(), name.size());
     result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     return result;
+}
+
+// The display session: $DISPLAY without its screen number (":0.0" and ":0"
+// are one session), or "none". A slash cannot be part of a file name.
+std::string DisplaySession() {
+    const char* value = std::getenv("DISPLAY");
+    std::string display = (value != nullptr && value[0] != '\0') ? value : "none";
+    const std::size_t colon = display.rfind(':');
+    const std::size_t dot = display.rfind('.');
+    if (colon != std::string::npos && dot != std::string::npos && dot > colon) display.erase(dot);
+    for (char& c : display) {
+        if (c == '/') c = '_';
+    }
+    return display;
+}
+
+// $XDG_RUNTIME_DIR when it is an absolute folder of the user's that nobody
+// else can reach; empty otherwise.
+std::string PrivateRuntimeFolder() {
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    if (value == nullptr || value[0] != '/') return std::string();
+    struct stat info {};
+    if (::stat(value, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0) {
+        return std::string();
+    }
+    return value;
 }
 
 UniqueFd NewSocket() {
@@ -71,14 +113,41 @@ bool ReadAll(int fd, void* data, std::size_t size) {
     return true;
 }
 
-bool SendRaise(const AbstractAddress& address) {
+// The user id of the process at the other end of a connected socket.
+std::optional<uid_t> PeerUser(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    return credentials.uid;
+}
+
+enum class RaiseResult {
+    kRaised,     // a copy of this user took the message
+    kOtherUser,  // the name is held by another user's process
+    kNoAnswer,   // nobody listens (yet), or the message could not be sent
+};
+
+RaiseResult SendRaise(const SocketAddress& address) {
     const UniqueFd client = NewSocket();
-    if (!client.valid()) return false;
+    if (!client.valid()) return RaiseResult::kNoAnswer;
     if (connect(client.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
-        return false;
+        return RaiseResult::kNoAnswer;
     }
+    const std::optional<uid_t> peer = PeerUser(client.get());
+    if (!peer) return RaiseResult::kNoAnswer;
+    if (*peer != ::geteuid()) return RaiseResult::kOtherUser;
     const std::uint32_t message = kRaiseMainWindowMessage;
-    return WriteAll(client.get(), &message, sizeof message);
+    return WriteAll(client.get(), &message, sizeof message) ? RaiseResult::kRaised : RaiseResult::kNoAnswer;
+}
+
+UniqueFd ListenOn(const SocketAddress& address) {
+    UniqueFd listener = NewSocket();
+    if (!listener.valid() ||
+        bind(listener.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0 ||
+        listen(listener.get(), 16) != 0) {
+        return UniqueFd();
+    }
+    return listener;
 }
 
 }  // namespace
@@ -88,33 +157,78 @@ std::string SingleInstanceName() {
     return (name != nullptr && name[0] != '\0') ? std::string(name) : std::string("Zelvo Roamvera");
 }
 
+SingleInstanceAddress FindSingleInstanceAddress(const std::string& name) {
+    const std::string session = name + "@" + DisplaySession();
+    SingleInstanceAddress address;
+    const std::string folder = PrivateRuntimeFolder();
+    if (!folder.empty() && MakePathAddress(folder + "/" + session + ".socket")) {
+        address.lockFile = folder + "/" + session + ".lock";
+        address.socketFile = folder + "/" + session + ".socket";
+    }
+    address.abstractName = session + "/uid " + std::to_string(::geteuid());
+    return address;
+}
+
 std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(Outcome& outcome, const std::string& name) {
     outcome = Outcome::kUnavailable;
-    const std::optional<AbstractAddress> address = MakeAddress(name);
+    UniqueFd stopEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!stopEvent.valid()) return nullptr;
+    const SingleInstanceAddress names = FindSingleInstanceAddress(name);
+    const bool inRuntimeFolder = !names.socketFile.empty();
+    const std::optional<SocketAddress> address =
+        inRuntimeFolder ? MakePathAddress(names.socketFile) : MakeAbstractAddress(names.abstractName);
     if (!address) return nullptr;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(kAttemptPause);
-        UniqueFd listener = NewSocket();
-        if (!listener.valid()) return nullptr;
-        if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&address->address), address->length) ==
-            0) {
-            UniqueFd stopEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-            if (listen(listener.get(), 16) != 0 || !stopEvent.valid()) return nullptr;
-            outcome = Outcome::kFirstCopy;
-            return std::unique_ptr<SingleInstanceLock>(
-                new SingleInstanceLock(std::move(listener), std::move(stopEvent)));
-        }
-        if (errno != EADDRINUSE) return nullptr;
-        if (SendRaise(*address)) {
-            outcome = Outcome::kAnotherCopyRuns;
+
+    UniqueFd lockFile;
+    if (inRuntimeFolder) {
+        lockFile = UniqueFd(::open(names.lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat info {};
+        if (!lockFile.valid() || ::fstat(lockFile.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
             return nullptr;
         }
     }
+
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(kAttemptPause);
+        if (inRuntimeFolder) {
+            if (::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) {
+                // The holder alone touches the socket file: one a crashed copy
+                // left behind goes first.
+                ::unlink(names.socketFile.c_str());
+                UniqueFd listener = ListenOn(*address);
+                if (!listener.valid()) return nullptr;
+                outcome = Outcome::kFirstCopy;
+                return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(
+                    std::move(lockFile), names.socketFile, std::move(listener), std::move(stopEvent)));
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return nullptr;
+        } else {
+            UniqueFd listener = ListenOn(*address);
+            if (listener.valid()) {
+                outcome = Outcome::kFirstCopy;
+                return std::unique_ptr<SingleInstanceLock>(
+                    new SingleInstanceLock(UniqueFd(), std::string(), std::move(listener), std::move(stopEvent)));
+            }
+            if (errno != EADDRINUSE) return nullptr;
+        }
+        switch (SendRaise(*address)) {
+            case RaiseResult::kRaised: outcome = Outcome::kAnotherCopyRuns; return nullptr;
+            case RaiseResult::kOtherUser: return nullptr;
+            case RaiseResult::kNoAnswer: break;
+        }
+    }
+    // The holder never answered: it cannot be told from a stuck process, and
+    // this copy starts rather than end without a word.
     return nullptr;
 }
 
-SingleInstanceLock::SingleInstanceLock(UniqueFd listener, UniqueFd stopEvent)
-    : listener_(std::move(listener)), stopEvent_(std::move(stopEvent)) {}
+SingleInstanceLock::SingleInstanceLock(UniqueFd lockFile, std::string socketFile, UniqueFd listener,
+                                       UniqueFd stopEvent)
+    : lockFile_(std::move(lockFile)),
+      socketFile_(std::move(socketFile)),
+      listener_(std::move(listener)),
+      stopEvent_(std::move(stopEvent)) {}
 
 void SingleInstanceLock::StartListening(std::function<void()> onRaise) {
     if (thread_.joinable()) return;
@@ -134,6 +248,8 @@ SingleInstanceLock::~SingleInstanceLock() {
         [[maybe_unused]] const ssize_t written = write(stopEvent_.get(), &one, sizeof one);
         thread_.join();
     }
+    // Still under the lock, so no new holder's file is removed.
+    if (!socketFile_.empty()) ::unlink(socketFile_.c_str());
 }
 
 void SingleInstanceLock::Listen() {
@@ -152,6 +268,8 @@ void SingleInstanceLock::Listen() {
             if (errno != EINTR && errno != ECONNABORTED) std::this_thread::sleep_for(kAttemptPause);
             continue;
         }
+        // Only a copy of the same user may raise this window.
+        if (PeerUser(peer.get()) != std::optional<uid_t>(::geteuid())) continue;
         std::uint32_t message = 0;
         if (ReadAll(peer.get(), &message, sizeof message) && message == kRaiseMainWindowMessage && onRaise_) {
             try {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "app/ProcessLauncher.h"
 #include "app/SingleInstance.h"
 #include "app/UniqueFd.h"
+#include "tests/layout/EnvironmentGuard.h"
 
 namespace {
 
@@ -70,7 +72,34 @@ int AcquireInChildProcess(const std::string& name) {
     return WEXITSTATUS(status);
 }
 
-TEST(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
+// Every test runs twice: with a private runtime folder (socket and lock
+// files) and without one (abstract names).
+class SingleInstance : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        environment_.Set("DISPLAY", ":42");
+        if (GetParam()) {
+            char folder[] = "/tmp/scoutrel-runtime-XXXXXX";
+            ASSERT_NE(mkdtemp(folder), nullptr);
+            runtime_ = folder;
+            environment_.Set("XDG_RUNTIME_DIR", runtime_);
+        } else {
+            environment_.Unset("XDG_RUNTIME_DIR");
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ignored);
+    }
+    EnvironmentGuard environment_;
+    std::string runtime_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, SingleInstance, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("RuntimeFolder") : std::string("AbstractName");
+});
+
+TEST_P(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
     const std::string name = UniqueName();
     Outcome outcome = Outcome::kUnavailable;
     auto first = SingleInstanceLock::Acquire(outcome, name);
@@ -91,7 +120,7 @@ TEST(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
     EXPECT_NE(next, nullptr);
 }
 
-TEST(SingleInstance, RaiseSentBeforeListeningIsDeliveredWhenListeningStarts) {
+TEST_P(SingleInstance, RaiseSentBeforeListeningIsDeliveredWhenListeningStarts) {
     const std::string name = UniqueName();
     Outcome outcome = Outcome::kUnavailable;
     auto first = SingleInstanceLock::Acquire(outcome, name);
@@ -107,15 +136,22 @@ TEST(SingleInstance, RaiseSentBeforeListeningIsDeliveredWhenListeningStarts) {
 // Connects to the lock's socket directly, as some other program might.
 UniqueFd ConnectRaw(const std::string& name) {
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const SingleInstanceAddress names = FindSingleInstanceAddress(name);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    socklen_t length = 0;
+    if (!names.socketFile.empty()) {
+        std::memcpy(address.sun_path, names.socketFile.data(), names.socketFile.size());
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + names.socketFile.size() + 1);
+    } else {
+        std::memcpy(address.sun_path + 1, names.abstractName.data(), names.abstractName.size());
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + names.abstractName.size());
+    }
     if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) fd.reset();
     return fd;
 }
 
-TEST(SingleInstance, OtherMessagesAndSilentPeersRaiseNothing) {
+TEST_P(SingleInstance, OtherMessagesAndSilentPeersRaiseNothing) {
     const std::string name = UniqueName();
     Outcome outcome = Outcome::kUnavailable;
     auto first = SingleInstanceLock::Acquire(outcome, name);
@@ -147,7 +183,7 @@ TEST(SingleInstance, OtherMessagesAndSilentPeersRaiseNothing) {
 // A copy that holds the lock and has started a long-running program (as the
 // actions start a browser) is killed; the program it started keeps running.
 // Neither the dead copy nor that program may keep the name from a new start.
-TEST(SingleInstance, KilledCopyLeavesNoStaleLock) {
+TEST_P(SingleInstance, KilledCopyLeavesNoStaleLock) {
     const std::string name = UniqueName();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -183,6 +219,58 @@ TEST(SingleInstance, KilledCopyLeavesNoStaleLock) {
     EXPECT_EQ(outcome, Outcome::kFirstCopy);
     EXPECT_NE(fresh, nullptr);
     kill(sleeper, SIGKILL);
+}
+
+// The names belong to one user and one display session: the screen number
+// is not part of the session, and the runtime folder is used only when it
+// is private to the user.
+TEST(SingleInstanceAddressTest, NamesFollowTheUserTheDisplayAndTheRuntimeFolder) {
+    char folder[] = "/tmp/scoutrel-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string runtime = folder;
+    const std::string uid = std::to_string(geteuid());
+    struct Case {
+        const char* display;
+        mode_t runtimeMode;  // 0: XDG_RUNTIME_DIR unset
+        std::string socketFile;
+        std::string abstractName;
+    } cases[] = {
+        {":0", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
+        {":0.1", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
+        {"host/unix:3.0", 0700, runtime + "/App@host_unix:3.socket", "App@host_unix:3/uid " + uid},
+        {":5", 0, "", "App@:5/uid " + uid},
+        // Others can reach the folder: not used.
+        {":5", 0755, "", "App@:5/uid " + uid},
+        {":5", 01777, "", "App@:5/uid " + uid},
+        {"", 0700, runtime + "/App@none.socket", "App@none/uid " + uid},
+    };
+    for (const Case& c : cases) {
+        EnvironmentGuard environment;
+        environment.Set("DISPLAY", c.display);
+        if (c.runtimeMode != 0) {
+            ASSERT_EQ(chmod(runtime.c_str(), c.runtimeMode), 0);
+            environment.Set("XDG_RUNTIME_DIR", runtime);
+        } else {
+            environment.Unset("XDG_RUNTIME_DIR");
+        }
+        const SingleInstanceAddress address = FindSingleInstanceAddress("App");
+        EXPECT_EQ(address.socketFile, c.socketFile) << c.display << " " << c.runtimeMode;
+        EXPECT_EQ(address.lockFile.empty(), c.socketFile.empty()) << c.display << " " << c.runtimeMode;
+        EXPECT_EQ(address.abstractName, c.abstractName) << c.display << " " << c.runtimeMode;
+    }
+    rmdir(runtime.c_str());
+}
+
+// Two display sessions of one user each have their own copy.
+TEST_P(SingleInstance, EachDisplaySessionHasItsOwnCopy) {
+    const std::string name = UniqueName();
+    Outcome outcome = Outcome::kUnavailable;
+    auto first = SingleInstanceLock::Acquire(outcome, name);
+    ASSERT_EQ(outcome, Outcome::kFirstCopy);
+    environment_.Set("DISPLAY", ":43");
+    auto other = SingleInstanceLock::Acquire(outcome, name);
+    EXPECT_EQ(outcome, Outcome::kFirstCopy);
+    EXPECT_NE(other, nullptr);
 }
 
 }  // namespace
