@@ -92,7 +92,7 @@ done
 # Mallory's program and starts anyway.
 name=squatted
 address=$(env -i DISPLAY=:7 setpriv --reuid=$alice --regid=$alice --clear-groups "$work/probe" --address "$name")
-as_user $mallory "$work/probe" --squat "$address" "$work/$mallory/squat.ready" >/dev/null 2>&1 &
+setpriv --reuid=$mallory --regid=$mallory --clear-groups "$work/probe" --squat "$address" "$work/$mallory/squat.ready" >/dev/null 2>&1 &
 probe_pids+=($!)
 for _ in $(seq 100); do [ -e "$work/$mallory/squat.ready" ] && break; sleep 0.05; done
 [ -e "$work/$mallory/squat.ready" ] || fail "the squatter could not take the name"
