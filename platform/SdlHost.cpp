@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <cairo.h>
 
+#include <csignal>
 #include <cstring>
 
 #include "platform/Picture.h"
@@ -49,6 +50,30 @@ SDL_Surface* ViewOf(const Bitmap& bitmap) {
                                               cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
 }
 
+// While it lives, SIGINT and SIGTERM end the process at once (where they are
+// not ignored), instead of becoming an end request for the loop.
+class SignalsEndTheProcess {
+public:
+    SignalsEndTheProcess() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            sigaction(kSignals[i], nullptr, &saved_[i]);
+            if (saved_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &byDefault, nullptr);
+        }
+    }
+    ~SignalsEndTheProcess() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
+    SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    struct sigaction saved_[std::size(kSignals)] {};
+};
+
 }  // namespace
 
 SdlHost::SdlHost() {
@@ -91,6 +116,7 @@ void SdlHost::EnsureNative(Window& window) {
         return;
     }
     SDL_SetWindowData(native.sdl, "platform.window", &window);
+    SetX11WindowName(native.sdl, window.Text());
     ApplyShape(window, native);
     ApplyIcon(native);
 }
@@ -169,7 +195,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
-    if (!sdl) return;
+    if (!sdl || followingNative_) return;
     Rect r = window.WindowRect();
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
@@ -186,7 +212,10 @@ void SdlHost::TopLevelRegionChanged(Window& window) {
 }
 
 void SdlHost::TopLevelTitleChanged(Window& window) {
-    if (SDL_Window* sdl = NativeWindow(window)) SDL_SetWindowTitle(sdl, window.Text().c_str());
+    if (SDL_Window* sdl = NativeWindow(window)) {
+        SDL_SetWindowTitle(sdl, window.Text().c_str());
+        SetX11WindowName(sdl, window.Text());
+    }
 }
 
 void SdlHost::TopLevelIconChanged(Window& window, const Picture* icon) {
@@ -280,6 +309,9 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_CLOSE:
                     w->Post(WM_CLOSE);
                     break;
+                case SDL_WINDOWEVENT_MOVED:
+                    FollowNativePosition(*w, Point{e.window.data1, e.window.data2});
+                    break;
                 default:
                     break;
             }
@@ -288,6 +320,19 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+void SdlHost::FollowNativePosition(Window& window, Point position) {
+    // During a drag the host places the window itself, and move events
+    // still on their way tell of places it has already left.
+    if (IsDragging()) return;
+    const Rect r = window.WindowRect();
+    if (r.TopLeft() == position) return;
+    // The window manager placed or moved the window: hit-testing follows it,
+    // and the native window is not sent back.
+    followingNative_ = true;
+    window.Move(r.MovedTo(position.x, position.y), false);
+    followingNative_ = false;
 }
 
 bool SdlHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
@@ -308,6 +353,9 @@ bool SdlHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
 
 void SdlHost::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {
     SDL_Window* parent = owner ? NativeWindow(*owner->TopLevel()) : nullptr;
+    // The message box runs a loop of its own, which never hears the end
+    // request these signals otherwise become.
+    const SignalsEndTheProcess endOnSignal;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), parent);
 }
 

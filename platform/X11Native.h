@@ -1,7 +1,9 @@
 #pragma once
 // Internal: what the host asks of the X server directly: a window's outline
 // (for drawing and for input) as a set of rectangles with the shape
-// extension, and the pointer's true screen position.
+// extension, the pointer's true screen position, and a window title that
+// every client can read.
+#include <string>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -14,5 +16,9 @@ namespace platform {
 bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects);
 // The pointer's position on the screen of the window; false off X11.
 bool QueryX11Pointer(SDL_Window* window, Point& screen);
+// Sets WM_NAME in a standard encoding (STRING when the text fits Latin-1,
+// else COMPOUND_TEXT) and _NET_WM_NAME as UTF8_STRING, so that tools which
+// look windows up by name find it; false off X11.
+bool SetX11WindowName(SDL_Window* window, const std::string& title);
 
 }  // namespace platform

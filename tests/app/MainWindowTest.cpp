@@ -235,6 +235,38 @@ TEST_F(MainWindowTest, CloseButtonEndsTheDialog)
     EXPECT_EQ(dialog->Result(), platform::IDCANCEL);
 }
 
+// Both default dialog commands end the window, whichever control holds the
+// keyboard after a click: Enter with IDOK, Escape with IDCANCEL.
+TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus)
+{
+    struct Case {
+        int key;
+        int result;
+        const char* focus;  // "list" after a row click, "none" without a click
+    } cases[] = {
+        {platform::VK_ESCAPE, platform::IDCANCEL, "list"},
+        {platform::VK_ESCAPE, platform::IDCANCEL, "none"},
+        {platform::VK_RETURN, platform::IDOK, "list"},
+        {platform::VK_RETURN, platform::IDOK, "none"},
+    };
+    for (const Case& c : cases) {
+        Open();
+        registry.AddOrUpdate(MakeRecord("198.18.1.1", "one"));
+        Tick();
+        if (std::string(c.focus) == "list") {
+            host.Click(ListPoint(0));
+            host.Pump();
+            ASSERT_EQ(dialog->GetSelectedIndex(), 0);
+        }
+        host.KeyDown(c.key);
+        host.Pump();
+        EXPECT_TRUE(dialog->HasEnded()) << c.key << " " << c.focus;
+        EXPECT_EQ(dialog->Result(), c.result) << c.key << " " << c.focus;
+        dialog.reset();
+        host.Advance(600);
+    }
+}
+
 TEST_F(MainWindowTest, RaiseMessageKeepsPositionAndSize)
 {
     Open();

@@ -185,6 +185,23 @@ TEST_F(SdlHostTest, CaptionPressDragsTheNativeWindow) {
     EXPECT_EQ(nativePlace, (Point{140, 140})) << "the X window moved with it";
 }
 
+// A native window that someone else moved (a window manager; here the test
+// itself) is hit-tested where it is now: a caption press at its new place
+// drags it from there.
+TEST_F(SdlHostTest, WindowMovedFromOutsideIsHitTestedWhereItIs) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    ScriptedDialog dialog;
+    dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{100, 100, 300, 220});
+    dialog.onScreen = [&] {
+        XMoveWindow(display, static_cast<::Window>(host->NativeWindowId(dialog)), 400, 300);
+        XSync(display, False);
+        Type("sleep 0.3 mousemove 450 310 mousedown 1 mousemove 460 320 mousemove 480 340 sleep 0.2 mouseup 1");
+    };
+    dialog.timeoutMs = 3000;
+    EXPECT_EQ(dialog.DoModal(), -2);
+    EXPECT_EQ(dialog.RectInParent().TopLeft(), (Point{430, 330}));
+}
+
 TEST_F(SdlHostTest, EscapeAndEnterFromTheKeyboardEndTheDialog) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     struct Case {
