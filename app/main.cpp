@@ -19,7 +19,8 @@ void PrintUsage(std::FILE* out) {
         "  --watch [--json]            search every 10 s and print devices as they come and go\n"
         "  --check-layout FILE [--dialog N] [--section NAME] [--json]\n"
         "                              read a layout file and print what was read\n"
-        "  --help                      show this text\n",
+        "  --help                      show this text\n"
+        "  --version                   show the program's version\n",
         out);
 }
 
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
             PrintUsage(stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[1], "--version") == 0) {
+            std::printf("scoutrel %s\n", SCOUTREL_VERSION);
             return 0;
         }
         for (const Mode& mode : kModes) {
