@@ -41,7 +41,7 @@ cleanup() {
 trap cleanup EXIT
 
 lab_start_devices
-lab_start_private_xvfb 180 220
+lab_start_private_xvfb || fail "Xvfb did not start"
 
 openbox --sm-disable >"$LAB_DIR/openbox.log" 2>&1 &
 wm_pid=$!
