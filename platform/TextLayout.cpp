@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/FontSubstitutes.h"
+
 namespace platform {
 
 namespace {
@@ -44,6 +46,7 @@ std::vector<std::size_t> CharEnds(std::string_view text) {
 
 TextLayout::TextLayout(cairo_t* cr, std::string_view text, const Font& font, float width, float height,
                        const StringFormat& format) {
+    UseApplicationFonts();
     if (!cr) cr = ownCr_ = MeasuringContext();
     layout_ = pango_cairo_create_layout(cr);
     ApplyFontOptions(pango_layout_get_context(layout_));
