@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
 #include "platform/X11Native.h"
@@ -52,6 +53,7 @@ SDL_Surface* ViewOf(const Bitmap& bitmap) {
 }  // namespace
 
 SdlHost::SdlHost() {
+    SetScale(ChooseDisplayScale(ReadDisplayScaleSources()));
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface must be the X window's own pixels: an accelerated
@@ -83,7 +85,7 @@ void SdlHost::EnsureNative(Window& window) {
     if (!ready_) return;
     Native& native = natives_[&window];
     if (native.sdl) return;
-    Rect r = window.WindowRect();
+    Rect r = ToDisplay(window.WindowRect(), Scale());
     native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1),
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!native.sdl) {
@@ -121,6 +123,7 @@ void SdlHost::ApplyShape(Window& window, Native& native) {
     } else {
         rects.push_back(whole);
     }
+    for (Rect& r : rects) r = ToDisplay(r, Scale());
     native.shaped = ApplyX11Shape(native.sdl, rects);
 }
 
@@ -170,7 +173,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     if (!sdl) return;
-    Rect r = window.WindowRect();
+    Rect r = ToDisplay(window.WindowRect(), Scale());
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
     if (w != r.Width() || h != r.Height()) {
@@ -229,13 +232,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     // While a drag moves the window, events still on their way carry
     // coordinates relative to an older place; the pointer's own screen
     // position is asked of the server then.
+    // Display pixels become logical points here.
     auto screenPoint = [this](std::uint32_t windowId, int x, int y) {
         SDL_Window* sdl = SDL_GetWindowFromID(windowId);
         Point p;
-        if (IsDragging() && QueryX11Pointer(sdl, p)) return p;
+        if (IsDragging() && QueryX11Pointer(sdl, p)) return FromDisplay(p, Scale());
         int left = 0, top = 0;
         if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
-        return Point{left + x, top + y};
+        return FromDisplay(Point{left + x, top + y}, Scale());
     };
     std::uint32_t keyFlags = KeyFlagsOf(static_cast<Uint16>(SDL_GetModState()));
     switch (e.type) {

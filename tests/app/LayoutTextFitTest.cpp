@@ -1,4 +1,5 @@
-// Every built-in layout document drawn on a headless host: the ink of the
+// Every built-in layout document drawn on a headless host, at display scale 1
+// and 2: the ink of the
 // title, the "Device List" label, the column titles and the button texts
 // lies inside its control, off the control's first and last pixel rows
 // (where ink would mean the text runs past the edge and is cut). The ink of
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/ScoutrelDlg.h"
@@ -43,16 +45,16 @@ InkRows DifferingRows(const platform::Bitmap& with, const platform::Bitmap& with
     return ink;
 }
 
-class LayoutTextFitTest : public ::testing::TestWithParam<const char*> {
+class LayoutTextFitTest : public ::testing::TestWithParam<std::tuple<const char*, int>> {
 protected:
-    platform::HeadlessHost host;
+    platform::HeadlessHost host{std::get<1>(GetParam())};
     LayoutFolder folder;
     DeviceRegistry registry;
     std::unique_ptr<CScoutrelDlg> dialog;
 
     void SetUp() override
     {
-        folder.UseDocument(GetParam());
+        folder.UseDocument(std::get<0>(GetParam()));
         ScoutrelDlgServices services;
         services.pRegistry = &registry;
         services.searchDevices = [this] {
@@ -137,13 +139,14 @@ TEST_P(LayoutTextFitTest, ColumnTitlesStayInsideTheHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInDocuments, LayoutTextFitTest,
-                         ::testing::Values("english.xml", "chinese-simplified.xml", "japanese.xml", "french.xml",
-                                           "spanish.xml", "italian.xml", "dutch.xml"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         ::testing::Combine(::testing::Values("english.xml", "chinese-simplified.xml", "japanese.xml",
+                                                              "french.xml", "spanish.xml", "italian.xml", "dutch.xml"),
+                                            ::testing::Values(1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                             std::string name = std::get<0>(info.param);
                              name = name.substr(0, name.find('.'));
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
+                             return name + "_scale" + std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
