@@ -46,7 +46,7 @@ std::uint32_t KeyFlagsOf(Uint16 mod) {
 SDL_Surface* ViewOf(const Bitmap& bitmap) {
     cairo_surface_t* s = bitmap.Surface();
     cairo_surface_flush(s);
-    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.Width(), bitmap.Height(), 32,
+    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.PixelWidth(), bitmap.PixelHeight(), 32,
                                               cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
 }
 
