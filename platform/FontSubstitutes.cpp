@@ -18,7 +18,10 @@ namespace {
 // the nearest one for Japanese. Their taller ascents end up a pixel lower
 // once rounded to the pixel grid, so each is drawn slightly flattened (92.5 %
 // and 94.5 % of its height, widths untouched): that gives exactly the classic
-// faces' line heights and baselines at both sizes. Characters a substitute
+// faces' line heights and baselines at both sizes. Both substitutes have
+// thinner strokes than the classic faces' one-pixel stems at small sizes and
+// are drawn emboldened there (below 16 pixels; advances unchanged), which
+// also keeps small digits and full stops legible after hinting. Characters a substitute
 // lacks come from the next face in the list and then from the system's
 // defaults. The rules run after the system's own, so the substitute goes
 // before whatever those added.
@@ -47,6 +50,16 @@ constexpr const char* kRules = R"(<?xml version="1.0"?>
     <edit name="matrix" mode="assign">
       <times><name>matrix</name><matrix><double>1</double><double>0</double><double>0</double><double>0.945</double></matrix></times>
     </edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>AR PL UMing CN</string></test>
+    <test name="pixelsize" compare="less"><double>16</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>IPAMincho</string></test>
+    <test name="pixelsize" compare="less"><double>16</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
   </match>
 </fontconfig>
 )";
