@@ -29,9 +29,17 @@ DisplayScaleSources ReadDisplayScaleSources();
 
 // Logical coordinates to display pixels and back (rounding down, so every
 // display pixel belongs to the logical pixel that covers it).
-inline Point ToDisplay(Point p, int scale) { return {p.x * scale, p.y * scale}; }
-inline Rect ToDisplay(const Rect& r, int scale) { return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale}; }
-inline int FromDisplay(int v, int scale) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
-inline Point FromDisplay(Point p, int scale) { return {FromDisplay(p.x, scale), FromDisplay(p.y, scale)}; }
+inline Point ToDisplay(Point p, int scale) {
+    return {p.x * scale, p.y * scale};
+}
+inline Rect ToDisplay(const Rect& r, int scale) {
+    return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
+inline int FromDisplay(int v, int scale) {
+    return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
+}
+inline Point FromDisplay(Point p, int scale) {
+    return {FromDisplay(p.x, scale), FromDisplay(p.y, scale)};
+}
 
 }  // namespace platform

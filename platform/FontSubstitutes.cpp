@@ -81,7 +81,9 @@ FcConfig* ApplicationConfig() {
 
 }  // namespace
 
-const char* FontSubstituteRules() { return kRules; }
+const char* FontSubstituteRules() {
+    return kRules;
+}
 
 void UseApplicationFonts() {
     thread_local bool done = false;

@@ -17,8 +17,7 @@ using namespace platform;
 
 namespace {
 
-TEST(DisplayScale, FirstDecidingSourceWins)
-{
+TEST(DisplayScale, FirstDecidingSourceWins) {
     using S = std::optional<std::string>;
     struct Case {
         S program, toolkit, dpi;
@@ -26,10 +25,10 @@ TEST(DisplayScale, FirstDecidingSourceWins)
     } cases[] = {
         {std::nullopt, std::nullopt, std::nullopt, 1},
         {S("2"), std::nullopt, std::nullopt, 2},
-        {S("1"), S("2"), S("192"), 1},          // the program's variable goes first
-        {std::nullopt, S("2"), S("96"), 2},     // then the toolkit's
+        {S("1"), S("2"), S("192"), 1},            // the program's variable goes first
+        {std::nullopt, S("2"), S("96"), 2},       // then the toolkit's
         {S("3"), std::nullopt, std::nullopt, 2},  // more than 2 is 2
-        {S("0"), S("2"), std::nullopt, 2},      // not a scale: the next source decides
+        {S("0"), S("2"), std::nullopt, 2},        // not a scale: the next source decides
         {S("1.5"), std::nullopt, S("144"), 2},
         {S(""), S("x"), S("143.9"), 1},
         {std::nullopt, std::nullopt, S("144"), 2},
@@ -41,8 +40,7 @@ TEST(DisplayScale, FirstDecidingSourceWins)
             << c.program.value_or("-") << " / " << c.toolkit.value_or("-") << " / " << c.dpi.value_or("-");
 }
 
-TEST(DisplayScale, DisplayPixelsRoundDownToTheLogicalPixelThatCoversThem)
-{
+TEST(DisplayScale, DisplayPixelsRoundDownToTheLogicalPixelThatCoversThem) {
     EXPECT_EQ(FromDisplay(Point{21, 7}, 2), (Point{10, 3}));
     EXPECT_EQ(FromDisplay(Point{-1, -4}, 2), (Point{-1, -2}));
     EXPECT_EQ(ToDisplay(Rect{1, 2, 5, 7}, 2), (Rect{2, 4, 10, 14}));
@@ -53,16 +51,14 @@ TEST(DisplayScale, DisplayPixelsRoundDownToTheLogicalPixelThatCoversThem)
 class PaintedDialog : public Dialog {
 public:
     Picture checker{Bitmap(4, 4)};
-    PaintedDialog()
-    {
+    PaintedDialog() {
         Bitmap& b = const_cast<Bitmap&>(checker.Pixels());
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) b.SetPixel(x, y, (x + y) % 2 ? 0xFF000000 : 0xFFFFFFFF);
     }
 
 protected:
-    bool OnEraseBackground(DeviceContext& dc) override
-    {
+    bool OnEraseBackground(DeviceContext& dc) override {
         Graphics g(dc);
         g.FillRectangle(0xFF808080, ClientRect());
         g.DrawImage(checker, 10, 10);
@@ -71,8 +67,7 @@ protected:
     }
 };
 
-TEST(DisplayScale, AtScaleTwoTheBackStoreHasFourPixelsPerUnit)
-{
+TEST(DisplayScale, AtScaleTwoTheBackStoreHasFourPixelsPerUnit) {
     HeadlessHost host(2);
     PaintedDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 60});

@@ -37,14 +37,10 @@ public:
     std::function<void()> beforeTimeout;
     int timeoutMs = 4000;
 
-    ScaledDialog()
-    {
-        SetCreateParams(WS_POPUP | WS_VISIBLE, Rect::FromXywh(50, 40, 328, 245));
-    }
+    ScaledDialog() { SetCreateParams(WS_POPUP | WS_VISIBLE, Rect::FromXywh(50, 40, 328, 245)); }
 
 protected:
-    bool OnInitDialog() override
-    {
+    bool OnInitDialog() override {
         platform::Region outline(Rect{0, 0, 328, 245});
         const int run[] = {5, 3, 2, 1};
         for (int y = 0; y < 4; ++y) {
@@ -57,26 +53,22 @@ protected:
         SetTimer(2, timeoutMs);
         return true;
     }
-    bool OnEraseBackground(DeviceContext& dc) override
-    {
+    bool OnEraseBackground(DeviceContext& dc) override {
         Graphics g(dc);
         g.FillRectangle(kRed, ClientRect());
         return true;
     }
-    void OnLButtonDown(std::uint32_t, Point point) override
-    {
+    void OnLButtonDown(std::uint32_t, Point point) override {
         if (point.y < 28) Send(WM_NCLBUTTONDOWN, HTCAPTION, PackPoint(point));
     }
-    bool OnCommand(int id, int code, Window* from) override
-    {
+    bool OnCommand(int id, int code, Window* from) override {
         if (id == kButtonId && code == BN_CLICKED) {
             EndDialog(kButtonId);
             return true;
         }
         return Dialog::OnCommand(id, code, from);
     }
-    void OnTimer(std::uintptr_t id) override
-    {
+    void OnTimer(std::uintptr_t id) override {
         KillTimer(id);
         if (id == 1 && onScreen) onScreen();
         if (id == 2) {
@@ -91,15 +83,13 @@ private:
 
 class SdlHostScaleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server.Start();
     }
     static void TearDownTestSuite() { server.Stop(); }
     static inline PrivateDisplay server;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
         ::setenv("SCOUTREL_SCALE", "2", 1);
@@ -110,13 +100,11 @@ protected:
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (typing.joinable()) typing.join();
         if (display) XCloseDisplay(display);
     }
-    Argb ScreenPixel(int x, int y)
-    {
+    Argb ScreenPixel(int x, int y) {
         XSync(display, False);
         XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image) return 0;
@@ -125,8 +113,7 @@ protected:
         return pixel;
     }
     // Where the native window lies on the screen, and its size.
-    Rect NativeRect(const platform::Window& window)
-    {
+    Rect NativeRect(const platform::Window& window) {
         ::Window native = static_cast<::Window>(host->NativeWindowId(window));
         XWindowAttributes attributes{};
         if (!native || !XGetWindowAttributes(display, native, &attributes)) return {};
@@ -135,9 +122,9 @@ protected:
         XTranslateCoordinates(display, native, DefaultRootWindow(display), 0, 0, &x, &y, &child);
         return Rect::FromXywh(x, y, attributes.width, attributes.height);
     }
-    void Type(const std::string& arguments)
-    {
-        typing = std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
+    void Type(const std::string& arguments) {
+        typing =
+            std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
     }
 
     std::unique_ptr<SdlHost> host;
@@ -145,8 +132,7 @@ protected:
     std::thread typing;
 };
 
-TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo)
-{
+TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo) {
     ScaledDialog dialog;
     Rect native;
     struct Sample {
@@ -154,13 +140,14 @@ TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo)
         bool inside;  // part of the window after the outline is cut
     };
     const Sample samples[] = {
-        {9, 0, false},   {10, 0, true},  {5, 3, false},   {6, 3, true},  {1, 7, false}, {2, 7, true},
-        {0, 8, true},    {646, 0, false}, {645, 0, true}, {654, 7, false}, {655, 8, true}, {300, 300, true},
+        {9, 0, false}, {10, 0, true},   {5, 3, false},  {6, 3, true},    {1, 7, false},  {2, 7, true},
+        {0, 8, true},  {646, 0, false}, {645, 0, true}, {654, 7, false}, {655, 8, true}, {300, 300, true},
     };
     std::vector<bool> shown;
     dialog.onScreen = [&] {
         native = NativeRect(dialog);
-        for (const Sample& s : samples) shown.push_back(ScreenPixel(native.left + s.x, native.top + s.y) == kRed);
+        for (const Sample& s : samples)
+            shown.push_back(ScreenPixel(native.left + s.x, native.top + s.y) == kRed);
         const Point target{native.left + 2 * (kButtonRect.left + kButtonRect.Width() / 2),
                            native.top + 2 * (kButtonRect.top + kButtonRect.Height() / 2)};
         Type("mousemove " + std::to_string(target.x) + " " + std::to_string(target.y) + " click 1");
@@ -173,13 +160,14 @@ TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo)
         EXPECT_EQ(shown[i], samples[i].inside) << "pixel " << samples[i].x << ", " << samples[i].y;
 }
 
-TEST_F(SdlHostScaleTest, DragByTheTopBandMovesTheWindowAsFarAsThePointer)
-{
+TEST_F(SdlHostScaleTest, DragByTheTopBandMovesTheWindowAsFarAsThePointer) {
     ScaledDialog dialog;
     dialog.timeoutMs = 2500;
     dialog.onScreen = [&] {
         // From display pixel (120, 100), in the top band, 40 and 30 pixels on.
-        Type("mousemove 120 100 mousedown 1 mousemove 130 110 mousemove 150 120 mousemove 160 130 sleep 0.2 mouseup 1");
+        Type(
+            "mousemove 120 100 mousedown 1 mousemove 130 110 mousemove 150 120 mousemove 160 130 sleep 0.2 "
+            "mouseup 1");
     };
     Rect native;
     dialog.beforeTimeout = [&] { native = NativeRect(dialog); };
