@@ -81,10 +81,6 @@ FcConfig* ApplicationConfig() {
 
 }  // namespace
 
-const char* FontSubstituteRules() {
-    return kRules;
-}
-
 void UseApplicationFonts() {
     thread_local bool done = false;
     if (done) return;

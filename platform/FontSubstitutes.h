@@ -12,7 +12,4 @@ namespace platform {
 // thread; later calls return at once).
 void UseApplicationFonts();
 
-// The fontconfig rules added to the system's configuration.
-const char* FontSubstituteRules();
-
 }  // namespace platform
