@@ -22,14 +22,15 @@ void PaintWhole(benchmark::State& state, Host& host, benchfixture::MainLikeDialo
     benchmark::DoNotOptimize(dialog.BackStore()->PixelAt(10, 10));
 }
 
+// The argument is the display scale: 2 paints four pixels per logical one.
 void BM_PaintDialogOffScreen(benchmark::State& state) {
-    HeadlessHost host;
+    HeadlessHost host(static_cast<int>(state.range(0)));
     benchfixture::MainLikeDialog dialog;
     dialog.CreateModeless();
     host.Pump();
     PaintWhole(state, host, dialog);
 }
-BENCHMARK(BM_PaintDialogOffScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintDialogOffScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintDialogToWindow(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {

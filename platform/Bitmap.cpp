@@ -7,8 +7,10 @@
 
 namespace platform {
 
-Bitmap::Bitmap(int width, int height)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0))) {
+Bitmap::Bitmap(int width, int height, int scale) {
+    scale = std::max(scale, 1);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0) * scale, std::max(height, 0) * scale);
+    cairo_surface_set_device_scale(surface_, scale, scale);
     // A new image surface is already zeroed: transparent black.
 }
 
@@ -32,11 +34,20 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     return *this;
 }
 
-int Bitmap::Width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Bitmap::Height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Bitmap::Scale() const {
+    if (!surface_) return 1;
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(surface_, &sx, &sy);
+    return std::max(1, static_cast<int>(sx));
+}
+
+int Bitmap::PixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int Bitmap::PixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
+int Bitmap::Width() const { return PixelWidth() / Scale(); }
+int Bitmap::Height() const { return PixelHeight() / Scale(); }
 
 Argb Bitmap::PixelAt(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+    if (!surface_ || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
     cairo_surface_flush(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     std::uint32_t p;
@@ -50,7 +61,7 @@ Argb Bitmap::PixelAt(int x, int y) const {
 }
 
 void Bitmap::SetPixel(int x, int y, Argb color) {
-    if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+    if (!surface_ || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return;
     cairo_surface_flush(surface_);
     std::uint32_t a = ArgbAlpha(color);
     auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
@@ -72,7 +83,7 @@ void Bitmap::Clear(Argb color) {
 
 Bitmap Bitmap::Clone() const {
     if (!surface_) return {};
-    Bitmap copy(Width(), Height());
+    Bitmap copy(Width(), Height(), Scale());
     cairo_t* cr = cairo_create(copy.surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, surface_, 0, 0);

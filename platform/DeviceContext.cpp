@@ -4,11 +4,21 @@
 
 #include <utility>
 
+#include "platform/Host.h"
+
 namespace platform {
 
 namespace {
+int SurfaceScale(cairo_surface_t* s) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(s, &sx, &sy);
+    return std::max(1, static_cast<int>(sx));
+}
+
+// The surface's extent in logical units (its pixels over its scale).
 Rect SurfaceBounds(cairo_surface_t* s) {
-    return {0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    int scale = SurfaceScale(s);
+    return {0, 0, cairo_image_surface_get_width(s) / scale, cairo_image_surface_get_height(s) / scale};
 }
 }  // namespace
 
@@ -80,16 +90,20 @@ void DeviceContext::FillSolidRect(const Rect& rect, ColorRef color) {
 Argb DeviceContext::PixelAt(int x, int y) const {
     if (!surface_) return 0;
     Bitmap view = Bitmap::Adopt(cairo_surface_reference(surface_));
-    return view.PixelAt(x + origin_.x, y + origin_.y);
+    int scale = view.Scale();
+    return view.PixelAt((x + origin_.x) * scale, (y + origin_.y) * scale);
 }
 
 MemoryDC::MemoryDC() : MemoryDC(1, 1) {}
 
-MemoryDC::MemoryDC(int width, int height) : bitmap_(width, height) {
+MemoryDC::MemoryDC(int width, int height) : MemoryDC(width, height, Host::Current().Scale()) {}
+
+MemoryDC::MemoryDC(int width, int height, int scale) : bitmap_(width, height, scale) {
     Retarget(bitmap_.Surface(), {0, 0}, Rect{0, 0, bitmap_.Width(), bitmap_.Height()});
 }
 
-MemoryDC::MemoryDC(const DeviceContext& compatibleWith, int width, int height) : MemoryDC(width, height) {
+MemoryDC::MemoryDC(const DeviceContext& compatibleWith, int width, int height)
+    : MemoryDC(width, height, compatibleWith.Surface() ? SurfaceScale(compatibleWith.Surface()) : Host::Current().Scale()) {
     SetTextColor(compatibleWith.TextColor());
     SetBackgroundColor(compatibleWith.BackgroundColor());
 }

@@ -34,7 +34,8 @@ public:
     void Copy(int x, int y, int w, int h, const DeviceContext& src, int sx, int sy);
     // Fills a rectangle with an opaque colour.
     void FillSolidRect(const Rect& rect, ColorRef color);
-    // One pixel in this context's coordinates as straight Argb.
+    // One pixel in this context's coordinates as straight Argb (at a scale
+    // above 1, the top-left display pixel of that logical pixel).
     Argb PixelAt(int x, int y) const;
 
     // Colours a control paints its text and text background with; set by
@@ -60,10 +61,13 @@ private:
 // given a bitmap later with SelectBitmap.
 class MemoryDC : public DeviceContext {
 public:
+    // A context with a bitmap at the current host's scale (as compatible
+    // with the display as it gets), or at the given scale.
     MemoryDC();
     MemoryDC(int width, int height);
-    // A context of the same kind as another one (every context here is
-    // ARGB32), with a new bitmap of the given size.
+    MemoryDC(int width, int height, int scale);
+    // A context of the same kind as another one (ARGB32 at the scale of
+    // its surface), with a new bitmap of the given size.
     MemoryDC(const DeviceContext& compatibleWith, int width, int height);
     MemoryDC(MemoryDC&&) noexcept = default;
     MemoryDC& operator=(MemoryDC&&) noexcept = default;

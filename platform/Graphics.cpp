@@ -119,14 +119,21 @@ void Graphics::DrawImage(const Picture& picture, const Rect& destination, const 
     cairo_save(cr_);
     cairo_rectangle(cr_, destination.left, destination.top, destination.Width(), destination.Height());
     cairo_clip(cr_);
-    if (destination.Width() == source.Width() && destination.Height() == source.Height()) {
+    double targetScale = 1, unused = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr_), &targetScale, &unused);
+    bool sameSize = destination.Width() == source.Width() && destination.Height() == source.Height();
+    if (sameSize && targetScale <= picture.Pixels().Scale()) {
         // Unscaled: a pixel-exact copy blended over the target.
         cairo_set_source_surface(cr_, pixels, destination.left - source.left, destination.top - source.top);
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     } else {
-        // Stretched from a view of just the source rectangle, with its edge
-        // pixels repeated outward so the borders do not fade.
-        cairo_surface_t* view = cairo_surface_create_for_rectangle(pixels, src.left, src.top, src.Width(), src.Height());
+        // Stretched (or enlarged for a display with more pixels per unit)
+        // from a view of just the source rectangle, smoothly, with its edge
+        // pixels repeated outward so the borders do not fade and the
+        // neighbours of a strip's state do not bleed in.
+        int ps = picture.Pixels().Scale();
+        cairo_surface_t* view =
+            cairo_surface_create_for_rectangle(pixels, src.left * ps, src.top * ps, src.Width() * ps, src.Height() * ps);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(view);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);

@@ -23,6 +23,7 @@ enum class StringAlignment { Near, Center, Far };
 enum class StringTrimming {
     Clip,          // lines that do not fit are cut off
     EllipsisWord,  // the last line that fits ends at a word boundary with "..."
+    EllipsisCharacter,  // the last line that fits ends after any character with "..."
 };
 
 struct StringFormat {

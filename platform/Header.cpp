@@ -68,7 +68,9 @@ std::intptr_t Header::HandleMessage(const Message& m) {
 }
 
 void Header::OnLayout(HeaderLayout& layout) {
-    int height = FontOrDefault().LineHeight() + 6;
+    // A line of the header's font with 7 pixels around it, as classic
+    // headers are: 19 pixels for a font whose lines are 12 pixels high.
+    int height = FontOrDefault().LineHeight() + 7;
     layout.header = Rect{layout.area.left, layout.area.top, layout.area.right, layout.area.top + height};
     layout.area.top += height;
 }

@@ -13,7 +13,8 @@ namespace platform {
 
 class HeadlessHost : public Host {
 public:
-    HeadlessHost() = default;
+    // scale: display pixels per logical pixel of the off-screen windows.
+    explicit HeadlessHost(int scale = 1) { SetScale(scale); }
 
     std::uint64_t NowMs() const override { return now_; }
     // Moves the clock forward, stopping at every timer and hover deadline on

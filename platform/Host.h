@@ -41,6 +41,11 @@ public:
     // Milliseconds of a monotonic clock.
     virtual std::uint64_t NowMs() const = 0;
 
+    // Display pixels per logical pixel (1 or 2, see DisplayScale.h): the
+    // back stores and off-screen bitmaps of this host's windows have that
+    // many pixels per unit; all coordinates stay logical.
+    int Scale() const { return scale_; }
+
     // --- Input, in screen coordinates (backends and tests call these) ------
     void PointerMove(Point screen, std::uint32_t keyFlags = 0);
     void PointerButton(MouseButton button, bool down, Point screen, std::uint32_t keyFlags = 0);
@@ -113,6 +118,8 @@ public:
     static constexpr int kDoubleClickSlop = 4;
 
 protected:
+    // Backends set the scale before any window is made.
+    void SetScale(int scale) { scale_ = scale < 2 ? 1 : 2; }
     // Blocks until input arrives or timeoutMs passes (no timeout: until input).
     // Returns false when no input can ever come (the modal loop then ends).
     virtual bool WaitForInput(std::optional<std::uint64_t> timeoutMs) = 0;
@@ -170,6 +177,7 @@ private:
     Point dragWindowStart_;
     bool paintPending_ = false;
     int dispatchDepth_ = 0;
+    int scale_ = 1;
     friend class Window;
 };
 

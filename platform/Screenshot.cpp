@@ -8,9 +8,10 @@ Bitmap CaptureWindow(const Window& window) {
     Bitmap pixels = window.Snapshot();
     if (pixels.IsNull() || !window.IsTopLevel() || !window.GetRegion()) return pixels;
     const Region& region = *window.GetRegion();
-    for (int y = 0; y < pixels.Height(); ++y)
-        for (int x = 0; x < pixels.Width(); ++x)
-            if (!region.Contains({x, y})) pixels.SetPixel(x, y, 0);
+    const int scale = pixels.Scale();
+    for (int y = 0; y < pixels.PixelHeight(); ++y)
+        for (int x = 0; x < pixels.PixelWidth(); ++x)
+            if (!region.Contains({x / scale, y / scale})) pixels.SetPixel(x, y, 0);
     return pixels;
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
 #include "platform/X11Native.h"
@@ -46,7 +47,7 @@ std::uint32_t KeyFlagsOf(Uint16 mod) {
 SDL_Surface* ViewOf(const Bitmap& bitmap) {
     cairo_surface_t* s = bitmap.Surface();
     cairo_surface_flush(s);
-    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.Width(), bitmap.Height(), 32,
+    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.PixelWidth(), bitmap.PixelHeight(), 32,
                                               cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
 }
 
@@ -77,6 +78,7 @@ private:
 }  // namespace
 
 SdlHost::SdlHost() {
+    SetScale(ChooseDisplayScale(ReadDisplayScaleSources()));
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface must be the X window's own pixels: an accelerated
@@ -108,7 +110,7 @@ void SdlHost::EnsureNative(Window& window) {
     if (!ready_) return;
     Native& native = natives_[&window];
     if (native.sdl) return;
-    Rect r = window.WindowRect();
+    Rect r = ToDisplay(window.WindowRect(), Scale());
     native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1),
                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!native.sdl) {
@@ -147,6 +149,7 @@ void SdlHost::ApplyShape(Window& window, Native& native) {
     } else {
         rects.push_back(whole);
     }
+    for (Rect& r : rects) r = ToDisplay(r, Scale());
     native.shaped = ApplyX11Shape(native.sdl, rects);
 }
 
@@ -196,7 +199,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     if (!sdl || followingNative_) return;
-    Rect r = window.WindowRect();
+    Rect r = ToDisplay(window.WindowRect(), Scale());
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
     if (w != r.Width() || h != r.Height()) {
@@ -258,13 +261,14 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     // While a drag moves the window, events still on their way carry
     // coordinates relative to an older place; the pointer's own screen
     // position is asked of the server then.
+    // Display pixels become logical points here.
     auto screenPoint = [this](std::uint32_t windowId, int x, int y) {
         SDL_Window* sdl = SDL_GetWindowFromID(windowId);
         Point p;
-        if (IsDragging() && QueryX11Pointer(sdl, p)) return p;
+        if (IsDragging() && QueryX11Pointer(sdl, p)) return FromDisplay(p, Scale());
         int left = 0, top = 0;
         if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
-        return Point{left + x, top + y};
+        return FromDisplay(Point{left + x, top + y}, Scale());
     };
     std::uint32_t keyFlags = KeyFlagsOf(static_cast<Uint16>(SDL_GetModState()));
     switch (e.type) {
@@ -310,7 +314,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                     w->Post(WM_CLOSE);
                     break;
                 case SDL_WINDOWEVENT_MOVED:
-                    FollowNativePosition(*w, Point{e.window.data1, e.window.data2});
+                    FollowNativePosition(*w, FromDisplay(Point{e.window.data1, e.window.data2}, Scale()));
                     break;
                 default:
                     break;

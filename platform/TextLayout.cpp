@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/FontSubstitutes.h"
+
 namespace platform {
 
 namespace {
@@ -44,6 +46,7 @@ std::vector<std::size_t> CharEnds(std::string_view text) {
 
 TextLayout::TextLayout(cairo_t* cr, std::string_view text, const Font& font, float width, float height,
                        const StringFormat& format) {
+    UseApplicationFonts();
     if (!cr) cr = ownCr_ = MeasuringContext();
     layout_ = pango_cairo_create_layout(cr);
     ApplyFontOptions(pango_layout_get_context(layout_));
@@ -55,10 +58,11 @@ TextLayout::TextLayout(cairo_t* cr, std::string_view text, const Font& font, flo
         pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
     }
     Relayout(std::string(text));
-    if (format.trimming == StringTrimming::EllipsisWord && (height > 0 || (!wrap && width > 0))) {
+    bool trims = format.trimming == StringTrimming::EllipsisWord || format.trimming == StringTrimming::EllipsisCharacter;
+    if (trims && (height > 0 || (!wrap && width > 0))) {
         int lineHeight = LineHeight(font);
         int maxLines = height > 0 ? std::max(1, static_cast<int>(height) / std::max(1, lineHeight)) : 1 << 20;
-        TrimToFit(text, maxLines, width, !wrap);
+        TrimToFit(text, maxLines, width, !wrap, format.trimming == StringTrimming::EllipsisWord);
     }
 }
 
@@ -75,7 +79,7 @@ void TextLayout::Relayout(const std::string& text) {
     height_ = static_cast<float>(logical.height) / PANGO_SCALE;
 }
 
-void TextLayout::TrimToFit(std::string_view text, int maxLines, float width, bool noWrap) {
+void TextLayout::TrimToFit(std::string_view text, int maxLines, float width, bool noWrap, bool atWords) {
     auto fits = [&]() {
         if (pango_layout_get_line_count(layout_) > maxLines) return false;
         return !(noWrap && width > 0 && width_ > width + 0.01f);
@@ -83,8 +87,12 @@ void TextLayout::TrimToFit(std::string_view text, int maxLines, float width, boo
     if (fits()) return;
     const std::string ellipsis = "\xE2\x80\xA6";
     // Longest prefix ending at a word boundary that fits with the ellipsis;
-    // a text without a fitting word boundary is cut between characters.
-    for (const auto& candidates : {WordEnds(text), CharEnds(text)}) {
+    // a text without a fitting word boundary (or trimmed at characters) is
+    // cut between characters.
+    std::vector<std::vector<std::size_t>> tries;
+    if (atWords) tries.push_back(WordEnds(text));
+    tries.push_back(CharEnds(text));
+    for (const auto& candidates : tries) {
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
             Relayout(std::string(text.substr(0, *it)) + ellipsis);
             if (fits()) return;

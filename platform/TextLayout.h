@@ -16,8 +16,8 @@ class TextLayout {
 public:
     // Lays the text out for drawing on cr, or for measuring when cr is null.
     // width <= 0: no wrapping; height <= 0: no line limit. With a height and
-    // trimming, the text is cut at a word boundary and ends with an
-    // ellipsis so that it fits.
+    // trimming, the text is cut at a word boundary (or after any character)
+    // and ends with an ellipsis so that it fits.
     TextLayout(cairo_t* cr, std::string_view text, const Font& font, float width, float height,
                const StringFormat& format);
     ~TextLayout();
@@ -33,7 +33,7 @@ public:
 
 private:
     void Relayout(const std::string& text);
-    void TrimToFit(std::string_view text, int maxLines, float width, bool noWrap);
+    void TrimToFit(std::string_view text, int maxLines, float width, bool noWrap, bool atWords);
     PangoLayout* layout_ = nullptr;
     cairo_t* ownCr_ = nullptr;
     float width_ = 0;

@@ -294,8 +294,9 @@ void Window::SetRegion(std::optional<Region> region, bool redraw) {
 void Window::EnsureBackStore() {
     Size size = rect_.GetSize();
     if (size.width <= 0 || size.height <= 0) size = {1, 1};
-    if (backStore_ && backStore_->GetSize() == size) return;
-    Bitmap fresh(size.width, size.height);
+    const int scale = GetHost().Scale();
+    if (backStore_ && backStore_->GetSize() == size && backStore_->Scale() == scale) return;
+    Bitmap fresh(size.width, size.height, scale);
     backStore_ = std::move(fresh);
     MarkTreeNeedsPaint();
 }
@@ -432,7 +433,7 @@ Bitmap Window::Snapshot() const {
     const Window* top = TopLevel();
     if (!created_ || !top->backStore_) return {};
     Rect whole = RectInTopLevel();
-    MemoryDC copy(whole.Width(), whole.Height());
+    MemoryDC copy(whole.Width(), whole.Height(), top->backStore_->Scale());
     DeviceContext store(top->backStore_->Surface(), {0, 0}, Rect{0, 0, top->rect_.Width(), top->rect_.Height()});
     copy.Copy(0, 0, whole.Width(), whole.Height(), store, whole.left, whole.top);
     return copy.SelectBitmap(Bitmap{});

@@ -14,11 +14,12 @@ packages=(
   # Layout documents.
   libpugixml-dev
   # User interface: window system, drawing and text, fonts (CJK for the
-  # Chinese and Japanese layouts).
+  # Chinese and Japanese layouts; a Ming face and a Mincho face whose
+  # metrics match the faces the layouts name).
   libsdl2-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc

@@ -24,6 +24,11 @@ void CSeparatedHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc)
     platform::StringFormat centred;
     centred.alignment = platform::StringAlignment::Center;
     centred.lineAlignment = platform::StringAlignment::Center;
+    // A title wider than its column stays on its one line and ends with an
+    // ellipsis after as many characters as fit; wrapped, its second line
+    // would be cut by the header's edge.
+    centred.noWrap = true;
+    centred.trimming = platform::StringTrimming::EllipsisCharacter;
     const bool drawText = m_pTextFont && m_pTextFont->IsUsable();
 
     const int count = static_cast<int>(Send(platform::HDM_GETITEMCOUNT));

@@ -237,6 +237,39 @@ TEST_F(TextTest, EllipsisTrimsAtAWordBoundary) {
     EXPECT_FLOAT_EQ(cut.width, fits.width) << "cut after 'beta', not inside 'gamma'";
     RectF untouched = g.MeasureString("alpha", font, RectF{0, 0, fits.width + 2, 16}, trimmed);
     EXPECT_FLOAT_EQ(untouched.width, g.MeasureString("alpha", font, RectF{}).width);
+
+    // Trimmed at characters, the same width keeps part of the next word.
+    StringFormat byCharacter = trimmed;
+    byCharacter.trimming = StringTrimming::EllipsisCharacter;
+    RectF longer = g.MeasureString("alpha beta gamma", font, RectF{0, 0, fits.width + 20, 16}, byCharacter);
+    EXPECT_GT(longer.width, g.MeasureString("alpha beta \xE2\x80\xA6", font, RectF{}).width);
+    EXPECT_LE(longer.width, fits.width + 20);
+}
+
+// The classic faces layouts name come out with their own metrics: a line as
+// high as the font size, Latin letters half and CJK characters a whole font
+// size wide.
+TEST_F(TextTest, ClassicFacesKeepTheirMetrics) {
+    struct Case {
+        const char* face;
+        float size;
+        int line;
+        float latin, cjk;
+    } cases[] = {
+        {"\xE5\xAE\x8B\xE4\xBD\x93", 12, 12, 6, 12},  // the Chinese layouts' face
+        {"\xE5\xAE\x8B\xE4\xBD\x93", 21, 21, 10.5f, 21},
+        {"MS Mincho", 12, 12, 6, 12},
+        {"MS Mincho", 21, 21, 10.5f, 21},
+    };
+    MemoryDC scratch(1, 1);
+    Graphics g(scratch);
+    for (const Case& c : cases) {
+        Font f(c.face, c.size);
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size));
+        EXPECT_EQ(f.LineHeight(), c.line);
+        EXPECT_NEAR(g.MeasureString("Host Name", f, RectF{}).width, 9 * c.latin, 9 * 0.5f);
+        EXPECT_NEAR(g.MeasureString("\xE4\xB8\x80\xE8\xA6\xA7", f, RectF{}).width, 2 * c.cjk, 1.0f);  // 一覧
+    }
 }
 
 TEST_F(TextTest, MissingFaceAndChineseTextStillDraw) {

@@ -9,9 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,57 +19,13 @@
 #include "platform/Dialog.h"
 #include "platform/Graphics.h"
 #include "platform/SdlHost.h"
+#include "tests/platform/PrivateDisplay.h"
 
 using namespace platform;
 
 namespace {
 
 constexpr Argb kRed = 0xFFFF0000;
-
-// An Xvfb server for this process; DISPLAY points at it while it runs.
-class PrivateDisplay {
-public:
-    bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid_ < 0) {
-            close(fds[0]);
-            return false;
-        }
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return false;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-    ~PrivateDisplay() { Stop(); }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // A red dialog that drags itself by its top band and runs a step from a
 // timer once it is on screen; a second timer ends it if nothing else does.

@@ -1,0 +1,97 @@
+#include "platform/FontSubstitutes.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+namespace platform {
+
+namespace {
+
+// Both classic faces have an em of 256 units with an ascent of 220 and a
+// descent of 36 (one em in all), Latin letters half an em wide and CJK
+// characters one em wide: at 12 pixels a line is 12 pixels high with the
+// baseline 10 pixels down, at 21 pixels 21 and 18. Of the packaged faces,
+// the Ming face "AR PL UMing" (ascent 0.896 em, descent 0.151 em, the same
+// advances) is the nearest one with simplified Chinese, and the Mincho face
+// "IPAMincho" (0.880 and 0.120, the same advances, no simplified Chinese)
+// the nearest one for Japanese. Their taller ascents end up a pixel lower
+// once rounded to the pixel grid, so each is drawn slightly flattened (92.5 %
+// and 94.5 % of its height, widths untouched): that gives exactly the classic
+// faces' line heights and baselines at both sizes. Both substitutes have
+// thinner strokes than the classic faces' one-pixel stems at small sizes and
+// are drawn emboldened there (below 16 pixels; advances unchanged), which
+// also keeps small digits and full stops legible after hinting. Characters a substitute
+// lacks come from the next face in the list and then from the system's
+// defaults. The rules run after the system's own, so the substitute goes
+// before whatever those added.
+constexpr const char* kRules = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test qual="any" name="family"><string>宋体</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>AR PL UMing CN</string></edit>
+  </match>
+  <match target="pattern">
+    <test qual="any" name="family"><string>MS Mincho</string></test>
+    <edit name="family" mode="prepend" binding="strong">
+      <string>IPAMincho</string>
+      <string>AR PL UMing CN</string>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>AR PL UMing CN</string></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><double>1</double><double>0</double><double>0</double><double>0.925</double></matrix></times>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>IPAMincho</string></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><double>1</double><double>0</double><double>0</double><double>0.945</double></matrix></times>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>AR PL UMing CN</string></test>
+    <test name="pixelsize" compare="less"><double>16</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>IPAMincho</string></test>
+    <test name="pixelsize" compare="less"><double>16</double></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+// The configuration is built once per process; each thread that lays out
+// text gets a font map on it (pango's default font map is per thread).
+FcConfig* ApplicationConfig() {
+    static FcConfig* config = [] {
+        FcConfig* c = FcInitLoadConfigAndFonts();
+        if (c && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
+            // Rules that do not parse leave the system's configuration alone.
+            FcConfigDestroy(c);
+            c = FcInitLoadConfigAndFonts();
+        }
+        return c;
+    }();
+    return config;
+}
+
+}  // namespace
+
+void UseApplicationFonts() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    FcConfig* config = ApplicationConfig();
+    if (!config) return;
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!map) return;
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    g_object_unref(map);
+}
+
+}  // namespace platform
