@@ -8,6 +8,7 @@
 
 #include "app/DeviceActions.h"
 #include "app/ScoutrelDlgCountdown.h"
+#include "core/ControlEscapes.h"
 #include "core/DeviceRegistry.h"
 #include "discovery/SearchManager.h"
 #include "layout/ConfigPaths.h"
@@ -334,9 +335,12 @@ void CScoutrelDlg::WriteListReport()
     const std::string partial = std::string(path) + ".partial";
     {
         std::ofstream out(partial, std::ios::trunc);
+        // Device texts may hold any byte: control bytes are escaped, so that
+        // each row stays one line of three fields.
         for (int i = 0; i < m_pDeviceList->GetItemCount(); ++i) {
-            out << m_pDeviceList->GetItemText(i, 0) << '\t' << m_pDeviceList->GetItemText(i, 1) << '\t'
-                << m_pDeviceList->GetItemText(i, 2) << '\n';
+            out << EscapeControlBytes(m_pDeviceList->GetItemText(i, 0)) << '\t'
+                << EscapeControlBytes(m_pDeviceList->GetItemText(i, 1)) << '\t'
+                << EscapeControlBytes(m_pDeviceList->GetItemText(i, 2)) << '\n';
         }
         if (!out) return;
     }

@@ -76,9 +76,9 @@ TEST(Listing, TableAlignsColumnsAndDefusesControlCharacters) {
     const DeviceRecord b = Device("198.18.1.2", "evil\x1b[2J\n");
     const std::string table = DeviceListing::Table({a, b});
     EXPECT_EQ(table,
-              "HOST NAME  IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n"
-              "caf\xc3\xa9-box   198.18.1.10  R1       ZELVO   2.0.1\n"
-              "evil?[2J?  198.18.1.2   R1       ZELVO   -\n");
+              "HOST NAME        IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n"
+              "caf\xc3\xa9-box         198.18.1.10  R1       ZELVO   2.0.1\n"
+              "evil\\x1b[2J\\x0a  198.18.1.2   R1       ZELVO   -\n");
     EXPECT_EQ(DeviceListing::Table({}), "No devices found.\n");
 }
 
