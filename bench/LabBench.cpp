@@ -115,7 +115,7 @@ void ListRun(const char* label, const std::string& realAddress) {
     const double took = Ms(Clock::now() - start);
     const std::string table = ReadFile(out);
     const long rows = std::max(0L, static_cast<long>(std::count(table.begin(), table.end(), '\n')) - 1);
-    std::printf("  %-28s exit %d  wall %8.1f ms  rows %5ld  real device %s\n", label, status ? *status : -1, took,
+    std::printf("  %-30s exit %d  wall %8.1f ms  rows %5ld  real device %s\n", label, status ? *status : -1, took,
                 rows, table.find(realAddress) != std::string::npos ? "listed" : "MISSING");
     std::fflush(stdout);
 }
