@@ -1,14 +1,10 @@
 #include "app/DeviceAddress.h"
 
-#include <arpa/inet.h>
-
 #include <cctype>
 
-namespace {
+#include "core/UnicastAddress.h"
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+namespace {
 
 bool IsAlnum(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
@@ -18,38 +14,11 @@ bool IsHostChar(char c) {
     return IsAlnum(c) || c == '-' || c == '_' || c == '.';
 }
 
-// Four parts, each 1..3 digits without a leading zero and at most 255. This is
-// stricter than what some address parsers accept (octal or hexadecimal parts,
-// fewer parts, trailing text), on purpose.
-bool IsStrictDottedQuad(std::string_view text) {
-    int parts = 0;
-    std::size_t i = 0;
-    while (true) {
-        const std::size_t start = i;
-        int value = 0;
-        while (i < text.size() && IsDigit(text[i]) && i - start < 3) {
-            value = value * 10 + (text[i] - '0');
-            ++i;
-        }
-        const std::size_t length = i - start;
-        if (length == 0 || value > 255) return false;
-        if (length > 1 && text[start] == '0') return false;
-        ++parts;
-        if (i == text.size()) return parts == 4;
-        if (text[i] != '.' || parts == 4) return false;
-        ++i;
-    }
-}
-
 }  // namespace
 
 std::optional<DeviceAddress> ValidateDeviceAddress(std::string_view text) {
-    if (text.size() < 7 || text.size() > 15 || !IsStrictDottedQuad(text)) return std::nullopt;
-    // The system's own parser must agree as well.
-    const std::string copy(text);
-    in_addr parsed{};
-    if (inet_pton(AF_INET, copy.c_str(), &parsed) != 1) return std::nullopt;
-    return DeviceAddress(copy);
+    if (!IsUnicastDeviceAddress(text)) return std::nullopt;
+    return DeviceAddress(std::string(text));
 }
 
 bool NamesHost(std::string_view text, std::string_view address) {

@@ -19,9 +19,10 @@ private:
     std::string text_;
 };
 
-// Gives the address when the text is exactly a dotted-decimal IPv4 literal:
-// four decimal parts of one to three digits, each at most 255, no leading
-// zeros, nothing before, between or after them. Anything else gives nothing.
+// Gives the address when the text is a device's address as
+// IsUnicastDeviceAddress (core/UnicastAddress.h) accepts it: exactly a
+// dotted-decimal IPv4 literal, and not one of the computer itself, of a
+// multicast group or of the limited broadcast. Anything else gives nothing.
 std::optional<DeviceAddress> ValidateDeviceAddress(std::string_view text);
 
 // Tells whether the text names the address as a whole host: the address

@@ -8,34 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/ControlEscapes.h"
 #include "core/DeviceRecord.h"
 
 namespace DeviceListing {
-
-// Length of a well-formed UTF-8 sequence at the start of `s` (shortest form,
-// no surrogates, at most U+10FFFF), 0 when the first byte does not begin one.
-inline std::size_t Utf8SequenceLength(std::string_view s) {
-    if (s.empty()) return 0;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c == 0xE0) n = 3, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) n = 3;
-    else if (c == 0xED) n = 3, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) n = 3;
-    else if (c == 0xF0) n = 4, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 4;
-    else if (c == 0xF4) n = 4, hi = 0x8F;
-    else return 0;
-    if (s.size() < n) return 0;
-    if (b(1) < lo || b(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
-    return n;
-}
 
 // A JSON string literal of `text`. Well-formed UTF-8 is kept as it is; every
 // byte that is not part of it is written as \u00XX with the byte's value,
@@ -110,16 +86,12 @@ inline std::string ListJson(const std::vector<DeviceRecord>& devices) {
     return out;
 }
 
-// A text cell for a terminal: control characters become '?', so that a
-// device cannot move the cursor or end a line; an empty text shows as "-".
+// A text cell for a terminal: control bytes become visible escapes (see
+// EscapeControlBytes), so that a device cannot move the cursor, retitle or
+// clear the terminal, or end a line; an empty text shows as "-".
 inline std::string DisplayText(std::string_view text) {
     if (text.empty()) return "-";
-    std::string out;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        out += (c < 0x20 || c == 0x7F) ? '?' : ch;
-    }
-    return out;
+    return EscapeControlBytes(text);
 }
 
 // Columns a text takes on a terminal: one per character of UTF-8 (bytes

@@ -11,9 +11,11 @@
 //   non-empty value (or another identifier: another device took the address).
 // - A device leaves when it is removed from the registry during a cycle (its
 //   byebye), or when a whole cycle passes without an answer from it.
-#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/DeviceRecord.h"
@@ -41,31 +43,39 @@ public:
         inRegistry_.clear();
     }
 
-    // One snapshot of the registry, in registry order.
+    // One snapshot of the registry, in registry order. Addresses are looked
+    // up in sets, so a poll costs in proportion to the devices, not to their
+    // square.
     std::vector<Event> Update(const std::vector<DeviceRecord>& snapshot) {
         std::vector<Event> events;
         std::vector<std::string> present;
+        std::unordered_set<std::string> presentSet;
         for (const DeviceRecord& record : snapshot) {
             const std::string ip(DeviceRecord::View(record.szIP));
             present.push_back(ip);
-            if (!Contains(seen_, ip)) seen_.push_back(ip);
-            DeviceRecord* known = Find(ip);
-            if (!known) {
+            presentSet.insert(ip);
+            seen_.insert(ip);
+            const auto known = knownIndex_.find(ip);
+            if (known == knownIndex_.end()) {
+                knownIndex_.emplace(ip, known_.size());
                 known_.push_back(record);
                 events.push_back({Kind::Appeared, record});
                 continue;
             }
-            const DeviceRecord merged = Merge(*known, record);
-            if (!(merged == *known)) {
-                *known = merged;
+            DeviceRecord& earlier = known_[known->second];
+            const DeviceRecord merged = Merge(earlier, record);
+            if (!(merged == earlier)) {
+                earlier = merged;
                 events.push_back({Kind::Changed, merged});
             }
         }
         // Gone from the registry after being in it during this cycle: removed
         // by its goodbye.
+        std::vector<std::string> gone;
         for (const std::string& ip : inRegistry_)
-            if (!Contains(present, ip)) Leave(ip, events);
-        inRegistry_ = present;
+            if (!presentSet.count(ip)) gone.push_back(ip);
+        Leave(gone, events);
+        inRegistry_ = std::move(present);
         return events;
     }
 
@@ -74,10 +84,10 @@ public:
         std::vector<Event> events;
         std::vector<std::string> silent;
         for (const DeviceRecord& r : known_) {
-            const std::string ip(DeviceRecord::View(r.szIP));
-            if (!Contains(seen_, ip)) silent.push_back(ip);
+            std::string ip(DeviceRecord::View(r.szIP));
+            if (!seen_.count(ip)) silent.push_back(std::move(ip));
         }
-        for (const std::string& ip : silent) Leave(ip, events);
+        Leave(silent, events);
         return events;
     }
 
@@ -104,26 +114,30 @@ public:
     }
 
 private:
-    static bool Contains(const std::vector<std::string>& list, const std::string& ip) {
-        return std::find(list.begin(), list.end(), ip) != list.end();
-    }
-    DeviceRecord* Find(const std::string& ip) {
-        for (DeviceRecord& r : known_)
-            if (DeviceRecord::View(r.szIP) == ip) return &r;
-        return nullptr;
-    }
-    void Leave(const std::string& ip, std::vector<Event>& events) {
-        for (auto it = known_.begin(); it != known_.end(); ++it) {
-            if (DeviceRecord::View(it->szIP) == ip) {
-                events.push_back({Kind::Left, *it});
-                known_.erase(it);
-                break;
+    // The devices at these addresses have left, in this order: one event
+    // each, and the list of known devices is compacted once.
+    void Leave(const std::vector<std::string>& ips, std::vector<Event>& events) {
+        if (ips.empty()) return;
+        std::vector<bool> leaving(known_.size(), false);
+        for (const std::string& ip : ips) {
+            const auto known = knownIndex_.find(ip);
+            if (known != knownIndex_.end() && !leaving[known->second]) {
+                leaving[known->second] = true;
+                events.push_back({Kind::Left, known_[known->second]});
             }
+            seen_.erase(ip);
         }
-        seen_.erase(std::remove(seen_.begin(), seen_.end(), ip), seen_.end());
+        std::vector<DeviceRecord> kept;
+        kept.reserve(known_.size());
+        for (std::size_t i = 0; i < known_.size(); ++i)
+            if (!leaving[i]) kept.push_back(known_[i]);
+        known_ = std::move(kept);
+        knownIndex_.clear();
+        for (std::size_t i = 0; i < known_.size(); ++i) knownIndex_.emplace(DeviceRecord::View(known_[i].szIP), i);
     }
 
-    std::vector<DeviceRecord> known_;     // in order of appearance, merged texts
-    std::vector<std::string> seen_;       // addresses that answered this cycle
-    std::vector<std::string> inRegistry_; // addresses in the last snapshot
+    std::vector<DeviceRecord> known_;                          // in order of appearance, merged texts
+    std::unordered_map<std::string, std::size_t> knownIndex_;  // address -> place in known_
+    std::unordered_set<std::string> seen_;                     // addresses that answered this cycle
+    std::vector<std::string> inRegistry_;                      // addresses in the last snapshot, in its order
 };

@@ -1,5 +1,6 @@
 #include "app/ScoutrelDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -7,6 +8,7 @@
 
 #include "app/DeviceActions.h"
 #include "app/ScoutrelDlgCountdown.h"
+#include "core/ControlEscapes.h"
 #include "core/DeviceRegistry.h"
 #include "discovery/SearchManager.h"
 #include "layout/ConfigPaths.h"
@@ -173,12 +175,14 @@ void CScoutrelDlg::SetupDeviceList()
         list.InsertColumn(column++, GetLayoutString(c.stringId), c.format, c.width);
 }
 
-void CScoutrelDlg::InsertRowOnTop(const DeviceRow& row)
+void CScoutrelDlg::InsertRowsAtTop(const std::vector<DeviceRow>& topDown)
 {
-    const int item = m_pDeviceList->InsertItem(0, "");
-    m_pDeviceList->SetItemText(item, 0, row.strHostName);
-    m_pDeviceList->SetItemText(item, 1, row.strIP);
-    m_pDeviceList->SetItemText(item, 2, row.strProduct);
+    // All rows go into the list at once: inserting them one by one at the
+    // top would move every row below for each of them.
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(topDown.size());
+    for (const DeviceRow& row : topDown) cells.push_back({row.strHostName, row.strIP, row.strProduct});
+    m_pDeviceList->InsertItems(0, std::move(cells));
 }
 
 void CScoutrelDlg::ReloadDeviceList()
@@ -187,7 +191,7 @@ void CScoutrelDlg::ReloadDeviceList()
     m_pDeviceList->DeleteAllItems();
     // The registry's lock is held only while it copies its list.
     const std::vector<DeviceRecord> snapshot = Registry().Snapshot();
-    for (const DeviceRecord& record : snapshot) InsertRowOnTop(MakeDeviceRow(record));
+    InsertRowsAtTop(RowsForReload(snapshot));
 }
 
 std::vector<std::string> CScoutrelDlg::ShownAddresses()
@@ -207,7 +211,10 @@ void CScoutrelDlg::MergeNewDevices()
         return;
     }
     const std::vector<DeviceRecord> snapshot = Registry().Snapshot();
-    for (const DeviceRow& row : RowsToMerge(snapshot, ShownAddresses())) InsertRowOnTop(row);
+    // Each new row goes to the top in turn, so the last of them ends on top.
+    std::vector<DeviceRow> rows = RowsToMerge(snapshot, ShownAddresses());
+    std::reverse(rows.begin(), rows.end());
+    InsertRowsAtTop(rows);
 }
 
 void CScoutrelDlg::OnRefreshButton()
@@ -328,9 +335,12 @@ void CScoutrelDlg::WriteListReport()
     const std::string partial = std::string(path) + ".partial";
     {
         std::ofstream out(partial, std::ios::trunc);
+        // Device texts may hold any byte: control bytes are escaped, so that
+        // each row stays one line of three fields.
         for (int i = 0; i < m_pDeviceList->GetItemCount(); ++i) {
-            out << m_pDeviceList->GetItemText(i, 0) << '\t' << m_pDeviceList->GetItemText(i, 1) << '\t'
-                << m_pDeviceList->GetItemText(i, 2) << '\n';
+            out << EscapeControlBytes(m_pDeviceList->GetItemText(i, 0)) << '\t'
+                << EscapeControlBytes(m_pDeviceList->GetItemText(i, 1)) << '\t'
+                << EscapeControlBytes(m_pDeviceList->GetItemText(i, 2)) << '\n';
         }
         if (!out) return;
     }

@@ -103,7 +103,9 @@ protected:
 
 private:
     DeviceRegistry& Registry() const;
-    void InsertRowOnTop(const DeviceRow& row);
+    // Puts rows above the ones shown, `topDown` in the order they will
+    // appear from the top.
+    void InsertRowsAtTop(const std::vector<DeviceRow>& topDown);
     // At the end of each countdown: the rows as lines "host<TAB>address<TAB>
     // product", top to bottom, into the file named by SCOUTREL_LIST_REPORT.
     void WriteListReport();

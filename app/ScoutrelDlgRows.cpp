@@ -1,6 +1,7 @@
 #include "app/ScoutrelDlgRows.h"
 
-#include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "app/LocaleText.h"
 
@@ -22,11 +23,14 @@ std::vector<DeviceRow> RowsForReload(const std::vector<DeviceRecord>& snapshot)
 std::vector<DeviceRow> RowsToMerge(const std::vector<DeviceRecord>& snapshot,
                                    std::vector<std::string> shownAddresses)
 {
+    // A set of the shown addresses keeps one merge linear in the rows and
+    // records, however many devices there are.
+    std::unordered_set<std::string> shown(std::make_move_iterator(shownAddresses.begin()),
+                                          std::make_move_iterator(shownAddresses.end()));
     std::vector<DeviceRow> inserted;
     for (const DeviceRecord& record : snapshot) {
         DeviceRow row = MakeDeviceRow(record);
-        if (std::find(shownAddresses.begin(), shownAddresses.end(), row.strIP) != shownAddresses.end()) continue;
-        shownAddresses.push_back(row.strIP);
+        if (!shown.insert(row.strIP).second) continue;
         inserted.push_back(std::move(row));
     }
     return inserted;

@@ -8,6 +8,10 @@
 //  2. Burst: 200 simulated devices answer one search at the same instant;
 //     how many reach the registry, and where the others were lost (the UDP
 //     counters of the computer's namespace and the sockets' drop counts).
+//  3. Flood: `scoutrel --list --wait 4` while one sender answers every
+//     search for 3,000 devices with different LOCATION hosts, and a real
+//     device answers a second later: wall time, rows, and whether the real
+//     device is listed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +105,31 @@ void Latency(const LabDevice& device, const char* protocol, int rounds) {
     sim.Stop();
 }
 
+// One `scoutrel --list --wait 4` run: wall time, rows of the table, and
+// whether the address appears in it.
+void ListRun(const char* label, const std::string& realAddress) {
+    const std::string out = ScratchPath("list-out");
+    const auto start = Clock::now();
+    Process p = Process::Start({BinaryPath("scoutrel"), "--list", "--wait", "4"}, out, "/dev/null");
+    const std::optional<int> status = p.Wait(std::chrono::seconds(120));
+    const double took = Ms(Clock::now() - start);
+    const std::string table = ReadFile(out);
+    const long rows = std::max(0L, static_cast<long>(std::count(table.begin(), table.end(), '\n')) - 1);
+    std::printf("  %-30s exit %d  wall %8.1f ms  rows %5ld  real device %s\n", label, status ? *status : -1, took,
+                rows, table.find(realAddress) != std::string::npos ? "listed" : "MISSING");
+    std::fflush(stdout);
+}
+
+void Flood(const LabDevice& flooder, const LabDevice& real, int runs) {
+    Simulator device = StartSimulator(real, {"--no-alive", "--no-byebye", "--delay", "1000"});
+    for (int i = 0; i < runs; ++i) ListRun("no flood", real.ip);
+    Simulator flood = StartSimulator(flooder, {"--one-sender", "--count", "3000", "--location-from", "198.18.100.1",
+                                               "--no-alive", "--no-byebye"});
+    for (int i = 0; i < runs; ++i) ListRun("3,000 devices from one sender", real.ip);
+    flood.Stop();
+    device.Stop();
+}
+
 void Burst(const LabDevice& device, const char* protocol, int spreadMs) {
     const int count = static_cast<int>(device.ips.size());
     std::vector<std::string> args = {"--count", std::to_string(count), "--no-alive", "--no-byebye",
@@ -149,8 +178,12 @@ int main(int argc, char** argv) {
             std::fputs("bench_lab: needs a lab with two device namespaces (run bench/lab-bench.sh)\n", stderr);
             return 1;
         }
+        // The command line first, while this process holds no search port.
+        std::printf("scoutrel --list --wait 4 (the real device answers 1 s after each search):\n");
+        Flood(lab.Device(2), lab.Device(1), 3);
+
         StartSearchEngine(DeviceRegistry::Instance());
-        std::printf("Search to Snapshot, one device (%d searches per protocol):\n", rounds);
+        std::printf("\nSearch to Snapshot, one device (%d searches per protocol):\n", rounds);
         Latency(lab.Device(1), "broadcast", rounds);
         Latency(lab.Device(1), "ssdp", rounds);
 

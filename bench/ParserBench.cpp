@@ -87,7 +87,7 @@ void BM_ParseSsdpForeignMessage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t) { return 0; }
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
 
 template <typename Thread>
 void HandleAll(benchmark::State& state, std::string (*make)(int)) {

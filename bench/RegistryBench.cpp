@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "core/DeviceRegistry.h"
 
@@ -46,6 +47,22 @@ void BM_AddOrUpdateNewDevice(benchmark::State& state) {
     }
 }
 
+// Many devices arriving after a search: every record is new and goes through
+// the found-device dispatch, from an empty registry up to N entries.
+void BM_DispatchIntoEmptyRegistry(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<DeviceRecord> records;
+    for (int i = 0; i < n; ++i) records.push_back(Device(i));
+    DeviceRegistry registry;
+    for (auto _ : state) {
+        state.PauseTiming();
+        registry.Clear();
+        state.ResumeTiming();
+        for (const DeviceRecord& r : records) registry.DispatchDeviceRecord(r, 1900);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_Snapshot(benchmark::State& state) {
     DeviceRegistry registry;
     Fill(registry, static_cast<int>(state.range(0)));
@@ -53,9 +70,10 @@ void BM_Snapshot(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<int64_t>(sizeof(DeviceRecord)));
 }
 
-BENCHMARK(BM_AddOrUpdateKnownDevice)->Arg(10)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_AddOrUpdateNewDevice)->Arg(10)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Snapshot)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_AddOrUpdateKnownDevice)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
+BENCHMARK(BM_AddOrUpdateNewDevice)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
+BENCHMARK(BM_DispatchIntoEmptyRegistry)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Snapshot)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "core/ControlEscapes.h"
+
 namespace LogSystem {
 namespace {
 
@@ -27,40 +29,77 @@ bool FormatMessage(char* message, const char* format, va_list args) {
     return n > 0 && static_cast<std::size_t>(n) < kLogBufferSize;
 }
 
+// The message as the log writes it. Messages carry texts from the network,
+// so control bytes become visible escapes: a device can neither add lines
+// to the file nor send commands to the terminal of the echo. A line break
+// that the format itself ends with is the program's own and stays.
+std::string ShownMessage(std::string_view message, const char* format) {
+    constexpr std::string_view kOwnLineBreak = "\r\n";
+    const bool ownLineBreak = std::string_view(format).ends_with(kOwnLineBreak) && message.ends_with(kOwnLineBreak);
+    if (ownLineBreak) message.remove_suffix(kOwnLineBreak.size());
+    std::string shown = EscapeControlBytes(message);
+    if (ownLineBreak) shown += kOwnLineBreak;
+    return shown;
+}
+
+// The text printf gives for the format and arguments, however long; empty
+// when formatting fails.
+template <typename... Args>
+std::string Printed(const char* format, Args... args) {
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    if (n <= 0) return {};
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+std::string DailyLine(std::string_view message, const std::tm& t) {
+    return Printed("%.*s*[%02d::%02d:%02d:%02d]\r\n", static_cast<int>(message.size()), message.data(), t.tm_mday,
+                   t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+std::string PreciseLine(std::string_view message, boost::posix_time::time_duration timeOfDay) {
+    // The simple form of a time of day is "HH:MM:SS", with ".ffffff" only
+    // when the fraction is not zero.
+    const std::string stamp = boost::posix_time::to_simple_string(timeOfDay);
+    return Printed("[--%s--]*%.*s\r\n", stamp.c_str(), static_cast<int>(message.size()), message.data());
+}
+
+// A line fits when it has at most 1023 characters. The limit holds for the
+// line of the message as formatted; its escaped form may be longer.
+bool FitsLine(const std::string& line) { return !line.empty() && line.size() < kLogBufferSize; }
+
+bool CopyLine(char* line, const std::string& text) {
+    if (!FitsLine(text)) return false;
+    std::memcpy(line, text.c_str(), text.size() + 1);
+    return true;
+}
+
 // One append per line: the file is opened, written and closed at once so that
 // lines from several threads come out whole and nothing stays open.
-void AppendToFile(const char* line) {
+void AppendToFile(std::string_view line) {
     if (std::FILE* file = std::fopen(szLogPath, "a+")) {
-        std::fputs(line, file);
+        std::fwrite(line.data(), 1, line.size(), file);
         std::fclose(file);
     }
 }
 
-void EmitLine(const char* line) {
+void EmitLine(std::string_view line) {
     AppendToFile(line);
     // The line is plain text here, never a format.
-    std::fputs(line, stdout);
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }
-
-bool FitsLine(int n) { return n > 0 && static_cast<std::size_t>(n) < kLogBufferSize; }
 
 }  // namespace
 
 bool FormatDailyLine(char* line, std::string_view message, const std::tm& t) {
-    const int n = std::snprintf(line, kLogBufferSize, "%.*s*[%02d::%02d:%02d:%02d]\r\n",
-                                static_cast<int>(message.size()), message.data(), t.tm_mday, t.tm_hour,
-                                t.tm_min, t.tm_sec);
-    return FitsLine(n);
+    return CopyLine(line, DailyLine(message, t));
 }
 
 bool FormatPreciseLine(char* line, std::string_view message, boost::posix_time::time_duration timeOfDay) {
-    // The simple form of a time of day is "HH:MM:SS", with ".ffffff" only
-    // when the fraction is not zero.
-    const std::string stamp = boost::posix_time::to_simple_string(timeOfDay);
-    const int n = std::snprintf(line, kLogBufferSize, "[--%s--]*%.*s\r\n", stamp.c_str(),
-                                static_cast<int>(message.size()), message.data());
-    return FitsLine(n);
+    return CopyLine(line, PreciseLine(message, timeOfDay));
 }
 
 std::int32_t WriteLog(const char* format, ...) {
@@ -76,9 +115,8 @@ std::int32_t WriteLog(const char* format, ...) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         if (::localtime_r(&now, &local) == nullptr) return 0;
-        char line[kLogBufferSize];
-        if (!FormatDailyLine(line, message, local)) return 0;
-        EmitLine(line);
+        if (!FitsLine(DailyLine(message, local))) return 0;
+        EmitLine(DailyLine(ShownMessage(message, format), local));
         return 1;
     } catch (...) {
         return 0;
@@ -95,10 +133,9 @@ std::int32_t WriteLogPrecise(const char* format, ...) {
         va_end(args);
         if (!ok) return 0;
 
-        const auto now = boost::posix_time::microsec_clock::local_time();
-        char line[kLogBufferSize];
-        if (!FormatPreciseLine(line, message, now.time_of_day())) return 0;
-        EmitLine(line);
+        const auto timeOfDay = boost::posix_time::microsec_clock::local_time().time_of_day();
+        if (!FitsLine(PreciseLine(message, timeOfDay))) return 0;
+        EmitLine(PreciseLine(ShownMessage(message, format), timeOfDay));
         return 1;
     } catch (...) {
         return 0;

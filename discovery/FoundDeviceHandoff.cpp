@@ -13,7 +13,7 @@ FoundDeviceTarget foundDeviceTarget = nullptr;
 
 void SetFoundDeviceTarget(FoundDeviceTarget target) { foundDeviceTarget = target; }
 
-void OnDeviceFound(const DeviceRecord& record, std::int32_t n) {
+void OnDeviceFound(const DeviceRecord& record, std::int32_t n, std::string_view senderIp) {
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device and wait for mutex  ", n, n);
     // The scoped lock releases the mutex on every way out, exceptions included.
     boost::mutex::scoped_lock lock(foundDeviceMutex);
@@ -22,6 +22,6 @@ void OnDeviceFound(const DeviceRecord& record, std::int32_t n) {
     const DeviceRecord copy = record;
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", n, n, copy.szDeviceID,
                         copy.szIP);
-    if (foundDeviceTarget) foundDeviceTarget(copy, n);
+    if (foundDeviceTarget) foundDeviceTarget(copy, n, senderIp);
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device Success Handle  ", n, n);
 }

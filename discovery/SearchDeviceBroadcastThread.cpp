@@ -82,7 +82,7 @@ void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int3
     }
     if (TakeIfNewDevice(result.record)) {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Success ", nPort.load());
-        OnDeviceFound(result.record, nPort.load());
+        OnDeviceFound(result.record, nPort.load(), sender);
     } else {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Fail ", nPort.load());
     }

@@ -99,7 +99,7 @@ void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int3
     const int type = static_cast<int>(record->nType);
     if (TakeIfNewDeviceElseReset(*record)) {
         WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", nPort.load(), type);
-        OnDeviceFound(*record, nPort.load());
+        OnDeviceFound(*record, nPort.load(), sender);
     } else {
         WriteLog("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ", nPort.load(),
                  type);

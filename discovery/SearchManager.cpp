@@ -40,9 +40,9 @@ SearchEngineState& State() {
     return *state;
 }
 
-std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber) {
+std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber, std::string_view senderIp) {
     DeviceRegistry* registry = State().registry;
-    return registry ? registry->DispatchDeviceRecord(record, threadNumber) : 0;
+    return registry ? registry->DispatchDeviceRecord(record, threadNumber, senderIp) : 0;
 }
 
 void AddThread(std::unique_ptr<CSearchDeviceThread> thread, const std::string& ip, std::int32_t port, BOOL retry) {

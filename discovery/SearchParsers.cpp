@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/UnicastAddress.h"
 #include "discovery/SearchProtocol.h"
 
 namespace {
@@ -168,6 +169,10 @@ std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string
         const std::size_t hostEnd = upToLineEnd.find(kTokenUrlHostEnd, host);
         if (hostEnd == npos) return std::nullopt;
         f.ip = Between(msg, host, hostEnd);
+        // A host that is not another computer's unicast address (a name, the
+        // computer itself, a group, the broadcast) drops the message as a
+        // malformed LOCATION does: no row and no action may point there.
+        if (!IsUnicastDeviceAddress(f.ip)) return std::nullopt;
     } else {
         f.ip = senderIp;
     }

@@ -1,9 +1,9 @@
 #include "layout/XmlDocument.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <new>
-#include <stdexcept>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,15 +96,11 @@ XmlLoadResult XmlDocument::LoadFile(const std::string& path) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return cannotOpen(std::strerror(errno));
     if (!S_ISREG(info.st_mode)) return cannotOpen("not a regular file");
-
-    std::vector<char> text;
-    try {
-        text.resize(static_cast<std::size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
-        return cannotOpen("the file is too large to be read");
-    } catch (const std::length_error&) {
-        return cannotOpen("the file is too large to be read");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
+        return cannotOpen("the file is larger than 1 MiB (" + std::to_string(info.st_size) + " bytes)");
     }
+
+    std::vector<char> text(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     while (filled < text.size()) {
         const ssize_t got = ::read(file.get(), text.data() + filled, text.size() - filled);
@@ -135,10 +131,10 @@ XmlLoadResult XmlDocument::Finish(const pugi::xml_parse_result& result) {
 
 std::vector<XmlElement> XmlDocument::SelectDialogInfoElements() const {
     std::vector<XmlElement> elements;
-    ForEachDescendant(document_, [&](pugi::xml_node node) {
-        if (IsElementNamed(node, "DialogInfo") && IsElementNamed(node.parent(), "WindowInformation")) {
-            elements.emplace_back(node);
-        }
-    });
+    const pugi::xml_node root = document_.document_element();
+    if (!IsElementNamed(root, "WindowInformation")) return elements;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (IsElementNamed(child, "DialogInfo")) elements.emplace_back(child);
+    }
     return elements;
 }

@@ -58,16 +58,21 @@ struct XmlLoadResult {
 
 class XmlDocument {
 public:
+    // Layout files are a few kilobytes; a larger file is refused unread.
+    static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
     // Parses the whole file before returning. A file that is missing,
-    // unreadable or not well-formed leaves the document empty, never partly
-    // filled, so that queries on it find nothing.
+    // unreadable, larger than kMaxFileSize or not well-formed leaves the
+    // document empty, never partly filled, so that queries on it find nothing.
     XmlLoadResult LoadFile(const std::string& path);
     // The same for text already in memory.
     XmlLoadResult LoadBuffer(const void* data, std::size_t size);
 
-    // Every DialogInfo element whose parent is a WindowInformation element,
-    // anywhere in the document, in document order: the result of the query
-    // "//WindowInformation/DialogInfo".
+    // Every DialogInfo element that is a child of the document's
+    // WindowInformation element, in document order. DialogInfo elements
+    // deeper down are not dialogs of the file: reading each of those with
+    // everything below it would make reading a deeply nested file take time
+    // in proportion to the square of its depth.
     std::vector<XmlElement> SelectDialogInfoElements() const;
 
 private:

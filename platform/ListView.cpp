@@ -1,6 +1,7 @@
 #include "platform/ListView.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/Font.h"
 #include "platform/Graphics.h"
@@ -51,6 +52,19 @@ int ListView::InsertItem(int index, std::string_view text) {
     item.texts.emplace_back(text);
     items_.insert(items_.begin() + index, std::move(item));
     if (focusItem_ >= index) ++focusItem_;
+    LayoutChildren();
+    Invalidate();
+    return index;
+}
+
+int ListView::InsertItems(int index, std::vector<std::vector<std::string>> rows) {
+    if (index < 0 || index > GetItemCount()) index = GetItemCount();
+    if (rows.empty()) return index;
+    std::vector<Item> inserted(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) inserted[i].texts = std::move(rows[i]);
+    items_.insert(items_.begin() + index, std::make_move_iterator(inserted.begin()),
+                  std::make_move_iterator(inserted.end()));
+    if (focusItem_ >= index) focusItem_ += static_cast<int>(inserted.size());
     LayoutChildren();
     Invalidate();
     return index;

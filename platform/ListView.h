@@ -59,6 +59,11 @@ public:
     // Inserts a row with the text of column 0 at index (clamped to the end);
     // returns its index.
     int InsertItem(int index, std::string_view text);
+    // Inserts several rows at index (clamped to the end), each given by its
+    // cell texts from column 0 on, in the order given, and lays the list out
+    // once: the cost grows with the rows, not with rows times rows. Returns
+    // the index of the first.
+    int InsertItems(int index, std::vector<std::vector<std::string>> rows);
     bool SetItemText(int item, int subItem, std::string_view text);
     // The text of a cell; empty for cells never set.
     std::string GetItemText(int item, int subItem) const;

@@ -7,13 +7,15 @@
 
 namespace {
 
+// Only a strict dotted-decimal unicast address: an action never reaches the
+// computer itself, a group or the whole network.
 TEST(DeviceAddress, OnlyStrictDottedDecimalIsAccepted) {
     using namespace std::string_view_literals;
     struct Case {
         std::string_view text;
         bool accepted;
     } cases[] = {
-        {"198.18.0.1", true},    {"0.0.0.0", true},         {"255.255.255.255", true},
+        {"198.18.0.1", true},    {"0.0.0.0", false},        {"255.255.255.255", false},
         {"10.0.100.9", true},    {"1.2.3.4;reboot", false}, {"-x", false},
         {"1.2.3", false},        {"01.2.3.4", false},       {"", false},
         {"1.2.3.00", false},     {"1.2.3.256", false},      {"1.2.3.4.5", false},

@@ -22,10 +22,10 @@ std::atomic<bool> targetThrows{false};
 std::atomic<int> insideTarget{0};
 std::atomic<bool> overlapSeen{false};
 
-std::int32_t CountingTarget(const DeviceRecord& record, std::int32_t n) {
+std::int32_t CountingTarget(const DeviceRecord& record, std::int32_t n, std::string_view senderIp) {
     if (insideTarget.fetch_add(1) != 0) overlapSeen = true;
     ++targetCalls;
-    std::int32_t result = DeviceRegistry::DispatchToInstance(record, n);
+    std::int32_t result = DeviceRegistry::DispatchToInstance(record, n, senderIp);
     insideTarget.fetch_sub(1);
     if (targetThrows) throw std::runtime_error("target failed");
     return result;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/DeviceRegistry.h"
 #include "RecordFixtures.h"
+#include "RegistryModel.h"
 
 namespace {
 
@@ -120,6 +122,87 @@ TEST(DeviceRegistry, ClearAndSnapshotOfEmpty) {
     registry.Clear();
     EXPECT_TRUE(registry.Snapshot().empty());
     EXPECT_EQ(copy.size(), 1u);  // a snapshot is a copy, unaffected by later changes
+}
+
+TEST(DeviceRegistry, OneSenderCreatesAtMostSixteenEntries) {
+    DeviceRegistry registry;
+    const std::string flooder = "198.18.9.9";
+    auto fake = [](int i) { return MakeRecord("198.18.100." + std::to_string(i), "fake-" + std::to_string(i)); };
+    for (int i = 1; i <= 40; ++i) registry.DispatchDeviceRecord(fake(i), 1900, flooder);
+    ASSERT_EQ(registry.Snapshot().size(), DeviceRegistry::kMaxEntriesPerSender);
+    EXPECT_EQ(Hosts(registry).front(), "fake-1");
+    EXPECT_EQ(Hosts(registry).back(), "fake-16");  // the first sixteen, in order
+
+    // Its entries still take updates; a new one is still refused.
+    registry.DispatchDeviceRecord(MakeRecord("198.18.100.3", "renamed"), 1900, flooder);
+    registry.DispatchDeviceRecord(fake(17), 1900, flooder);
+    EXPECT_EQ(Hosts(registry)[2], "renamed");
+    EXPECT_EQ(registry.Snapshot().size(), DeviceRegistry::kMaxEntriesPerSender);
+
+    // A real device answering afterwards is listed, also at an address the
+    // flood named (it replaces the made-up entry in place).
+    registry.DispatchDeviceRecord(MakeRecord("198.18.0.7", "real"), 67, "198.18.0.7");
+    registry.DispatchDeviceRecord(MakeRecord("198.18.100.5", "real-too"), 1900, "198.18.0.8");
+    EXPECT_EQ(Hosts(registry).back(), "real");
+    EXPECT_EQ(Hosts(registry)[4], "real-too");
+    EXPECT_EQ(registry.Snapshot().size(), DeviceRegistry::kMaxEntriesPerSender + 1);
+
+    // Only entries still in the list count: a goodbye frees one place, a new
+    // search frees all of them.
+    registry.DispatchDeviceRecord(MakeRecord("198.18.100.1", "", "", RECORD_TYPE_BYEBYE), 1900, flooder);
+    registry.DispatchDeviceRecord(fake(18), 1900, flooder);
+    registry.DispatchDeviceRecord(fake(19), 1900, flooder);
+    EXPECT_EQ(Hosts(registry).back(), "fake-18");
+    registry.Clear();
+    for (int i = 20; i < 60; ++i) registry.DispatchDeviceRecord(fake(i), 1900, flooder);
+    EXPECT_EQ(registry.Snapshot().size(), DeviceRegistry::kMaxEntriesPerSender);
+
+    // Records that name no sender come from inside the program: not counted.
+    DeviceRegistry local;
+    for (int i = 1; i <= 40; ++i) local.AddOrUpdate(fake(i));
+    EXPECT_EQ(local.Snapshot().size(), 40u);
+}
+
+TEST(DeviceRegistry, EntriesBehindARemovedOneAreStillFoundByAddress) {
+    DeviceRegistry registry;
+    registry.AddOrUpdate(MakeRecord("198.18.0.1", "a"));
+    registry.AddOrUpdate(MakeRecord("198.18.0.2", "b"));
+    registry.AddOrUpdate(MakeRecord("198.18.0.3", "c"));
+    registry.AddOrUpdate(MakeRecord("198.18.0.4", "d"));
+    // The entries behind each removed one move up; updates must still reach
+    // the entry of their address, and a removed address comes back new.
+    registry.RemoveById("198.18.0.2");
+    registry.RemoveById("198.18.0.1");
+    registry.AddOrUpdate(MakeRecord("198.18.0.4", "d2"));
+    registry.AddOrUpdate(MakeRecord("198.18.0.3", "c2"));
+    registry.AddOrUpdate(MakeRecord("198.18.0.1", "a2"));
+    EXPECT_EQ(Hosts(registry), (std::vector<std::string>{"c2", "d2", "a2"}));
+}
+
+TEST(DeviceRegistry, LongRandomDispatchSequencesFollowTheListRules) {
+    // Few addresses, identifiers, hosts and senders, so that updates,
+    // repeats, goodbyes and the sender limit all happen often.
+    std::mt19937 random(20261212);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    DeviceRegistry registry;
+    RegistryModel model;
+    const char* vendors[] = {"Zelvo", "queno", "other"};
+    const std::uint32_t types[] = {RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE, RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
+                                   RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE, RECORD_TYPE_NONE, 3};
+    for (int step = 0; step < 20000; ++step) {
+        if (pick(500) == 0) {
+            registry.Clear();
+            model.Clear();
+            continue;
+        }
+        DeviceRecord record = MakeRecord("198.18.0." + std::to_string(pick(60)), "h" + std::to_string(pick(3)),
+                                         vendors[pick(3)], types[pick(8)], "id-" + std::to_string(pick(60)));
+        record.nRefreshCount = static_cast<std::uint32_t>(pick(4));
+        const std::string sender = pick(8) == 0 ? "" : "198.18.1." + std::to_string(pick(3));
+        registry.DispatchDeviceRecord(record, 1900, sender);
+        model.Dispatch(record, sender);
+        ASSERT_TRUE(SameEntries(registry.Snapshot(), model.Snapshot())) << "after step " << step;
+    }
 }
 
 TEST(DeviceRegistry, InstanceIsProcessWide) {

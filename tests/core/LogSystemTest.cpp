@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
@@ -105,6 +106,42 @@ TEST_F(LogSystemTest, PercentSignsAreEchoedUnchanged) {
     EXPECT_EQ(LogSystem::WriteLog("%s", "100% %d %s %n"), 1);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("100% %d %s %n*[", 0), 0u) << out;
+}
+
+TEST_F(LogSystemTest, DeviceTextIsEscapedInTheFileAndTheEcho) {
+    LogSystem::EnableLog(path_);
+    ::testing::internal::CaptureStdout();
+    // A host name that would retitle and clear a terminal and forge a line.
+    const std::string host = "box\x1b]0;owned\x07\x1b[2J\r\nfake*[01::00:00:00]";
+    EXPECT_EQ(LogSystem::WriteLog("Find Device ID : %s, IP : %s  ", host.c_str(), "198.18.0.1"), 1);
+    EXPECT_EQ(LogSystem::WriteLogPrecise("ID : %s", host.c_str()), 1);
+    // The program's own line break at the end of a format stays.
+    EXPECT_EQ(LogSystem::WriteLog("Group Error : %s  \r\n", "No such device"), 1);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(FileText(), out);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+    EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> got;
+    while (std::getline(lines, line)) got.push_back(line);
+    ASSERT_EQ(got.size(), 4u) << out;
+    const std::string shown = R"(box\x1b]0;owned\x07\x1b[2J\x0d\x0afake*[01::00:00:00])";
+    EXPECT_EQ(got[0].rfind("Find Device ID : " + shown + ", IP : 198.18.0.1  *[", 0), 0u) << got[0];
+    EXPECT_NE(got[1].find("--]*ID : " + shown + "\r"), std::string::npos) << got[1];
+    EXPECT_EQ(got[2], "Group Error : No such device  \r");
+    EXPECT_EQ(got[3].rfind("*[", 0), 0u) << got[3];
+}
+
+TEST_F(LogSystemTest, EscapesDoNotShortenTheLengthLimit) {
+    // The limit is on the message as formatted: 1006 characters are written
+    // even when their escapes make the line longer.
+    LogSystem::EnableLog(path_);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(LogSystem::WriteLog("%s", std::string(1006, '\x01').c_str()), 1);
+    EXPECT_EQ(LogSystem::WriteLog("%s", std::string(1007, '\x01').c_str()), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(FileText().size(), 4 * 1006u + 17u);
 }
 
 TEST_F(LogSystemTest, UnopenableFileStillEchoes) {

@@ -27,11 +27,12 @@ public:
         static Reports reports;
         return reports;
     }
-    static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber) {
+    static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber, std::string_view senderIp) {
         Reports& r = Get();
         std::lock_guard<std::mutex> guard(r.lock_);
         r.records_.push_back(record);
         r.threadNumbers_.push_back(threadNumber);
+        r.senders_.emplace_back(senderIp);
         return 0;
     }
     void Install() {
@@ -42,6 +43,7 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         records_.clear();
         threadNumbers_.clear();
+        senders_.clear();
     }
     std::vector<DeviceRecord> Records() const {
         std::lock_guard<std::mutex> guard(lock_);
@@ -50,6 +52,10 @@ public:
     std::vector<std::int32_t> ThreadNumbers() const {
         std::lock_guard<std::mutex> guard(lock_);
         return threadNumbers_;
+    }
+    std::vector<std::string> Senders() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return senders_;
     }
     std::size_t Count() const {
         std::lock_guard<std::mutex> guard(lock_);
@@ -60,6 +66,7 @@ private:
     mutable std::mutex lock_;
     std::vector<DeviceRecord> records_;
     std::vector<std::int32_t> threadNumbers_;
+    std::vector<std::string> senders_;
 };
 
 // Switches the log on into a file of this test process, and off again.

@@ -112,4 +112,18 @@ TEST_F(LastDeviceRules, PerInterfaceThreadUsesTheSameParserAndRules) {
     EXPECT_EQ(Reports::Get().Count(), 3u);
 }
 
+TEST_F(LastDeviceRules, EveryThreadHandsOnTheAddressTheDatagramCameFrom) {
+    // The registry counts entries per sender, so the sender must arrive with
+    // each record, also when the record's address comes from LOCATION.
+    CSearchDeviceBroadcastThread broadcast;
+    CSearchDeviceMulticastThread multicast;
+    CSearchDeviceMultiCommandThead perInterface;
+    Deliver(broadcast, BroadcastReply("id=1&vendor=ZELVO"), "198.18.7.1");
+    Deliver(multicast, SsdpNotify("dev-1", "ssdp:alive"), "198.18.7.2");
+    Deliver(perInterface, SsdpAnswer("dev-2"), "198.18.7.3");
+    ASSERT_EQ(Reports::Get().Count(), 3u);
+    EXPECT_EQ(Reports::Get().Senders(), (std::vector<std::string>{"198.18.7.1", "198.18.7.2", "198.18.7.3"}));
+    EXPECT_EQ(DeviceRecord::View(Reports::Get().Records()[1].szIP), "198.18.4.5");
+}
+
 }  // namespace

@@ -400,6 +400,19 @@ int UdpSocket::LocalPort() const {
     return ntohs(a.sin_port);
 }
 
+ProgramRun RunScoutrel(std::vector<std::string> args, const std::vector<std::string>& prefix,
+                       std::chrono::milliseconds timeout) {
+    args.insert(args.begin(), BinaryPath("scoutrel"));
+    args.insert(args.begin(), prefix.begin(), prefix.end());
+    const std::string err = ScratchPath("stderr");
+    Process p = Process::Start(args, {}, err, true);
+    ProgramRun run;
+    run.out = p.ReadAll(timeout);
+    run.status = p.Wait(5s);
+    run.err = ReadFile(err);
+    return run;
+}
+
 int ThreadCount() {
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {

@@ -90,6 +90,18 @@ private:
     std::string pending_;
 };
 
+// What one run of the program gave: its exit status (nothing when it did
+// not end in time), its standard output and its standard error.
+struct ProgramRun {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+// Runs build/bin/scoutrel with `args` in this namespace, behind the command
+// words of `prefix` if any, and waits at most `timeout` for its output to end.
+ProgramRun RunScoutrel(std::vector<std::string> args, const std::vector<std::string>& prefix = {},
+                       std::chrono::milliseconds timeout = 20s);
+
 // Starts a command in a namespace of the lab (`ip netns exec`).
 Process StartInNamespace(const std::string& ns, std::vector<std::string> argv, const std::string& stdoutPath = {},
                          const std::string& stderrPath = {}, bool pipeStdout = false);

@@ -15,25 +15,6 @@ using namespace lab;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-struct ScoutrelRun {
-    std::optional<int> status;
-    std::string out;
-    std::string err;
-};
-
-// Runs scoutrel with `args`, behind the command words of `prefix` if any.
-ScoutrelRun Scoutrel(std::vector<std::string> args, const std::vector<std::string>& prefix = {}) {
-    args.insert(args.begin(), BinaryPath("scoutrel"));
-    args.insert(args.begin(), prefix.begin(), prefix.end());
-    const std::string err = ScratchPath("stderr");
-    Process p = Process::Start(args, {}, err, true);
-    ScoutrelRun run;
-    run.out = p.ReadAll(20s);
-    run.status = p.Wait(5s);
-    run.err = ReadFile(err);
-    return run;
-}
-
 TEST(List, JsonListsEveryDeviceWithTheTenTexts) {
     const Lab& lab = CurrentLab();
     // One device that answers SSDP only, with a host name that is neither
@@ -42,7 +23,7 @@ TEST(List, JsonListsEveryDeviceWithTheTenTexts) {
                                                     "caf\xe9\"1", "--ssid", "Lab Net", "--firmware", "3.3"});
     Simulator broadcast = StartSimulator(lab.Device(2), {"--only", "broadcast", "--id", "b-2", "--host", "two",
                                                          "--vendor", "queno", "--product", "Q2"});
-    const ScoutrelRun run = Scoutrel({"--list", "--json", "--wait", "1.5"});
+    const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "1.5"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto value = JsonReader::Parse(run.out);
     ASSERT_TRUE(value) << "not valid JSON:\n" << run.out;
@@ -78,7 +59,7 @@ TEST(List, TableOnStdoutAndLogInItsFile) {
     const Lab& lab = CurrentLab();
     Simulator sim = StartSimulator(lab.Device(1), {"--no-alive", "--only", "ssdp", "--host", "travelbox"});
     const std::string log = ScratchPath("list-log");
-    const ScoutrelRun run = Scoutrel({"--list", "--wait", "1", "--log", log});
+    const ProgramRun run = RunScoutrel({"--list", "--wait", "1", "--log", log});
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
     std::string header, row, rest;
@@ -99,10 +80,10 @@ TEST(List, TableOnStdoutAndLogInItsFile) {
 }
 
 TEST(List, NoDevicesIsNoError) {
-    const ScoutrelRun json = Scoutrel({"--list", "--json", "--wait", "0.5"});
+    const ProgramRun json = RunScoutrel({"--list", "--json", "--wait", "0.5"});
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out, "[]\n");
-    const ScoutrelRun text = Scoutrel({"--list", "--wait", "0.2"});
+    const ProgramRun text = RunScoutrel({"--list", "--wait", "0.2"});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, "No devices found.\n");
 }
@@ -130,7 +111,7 @@ TEST(List, ManyLocalAddressesLeaveTheListWorking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string log = ScratchPath("many-log");
-        const ScoutrelRun run = Scoutrel({"--list", "--json", "--wait", "1", "--log", log}, c.prefix);
+        const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "1", "--log", log}, c.prefix);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(Contains(run.out, "\"id\": \"many-1\"")) << run.out << sim.Log();
         // The engine's start is not logged; the searches are. With the usual

@@ -76,9 +76,9 @@ TEST(Listing, TableAlignsColumnsAndDefusesControlCharacters) {
     const DeviceRecord b = Device("198.18.1.2", "evil\x1b[2J\n");
     const std::string table = DeviceListing::Table({a, b});
     EXPECT_EQ(table,
-              "HOST NAME  IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n"
-              "caf\xc3\xa9-box   198.18.1.10  R1       ZELVO   2.0.1\n"
-              "evil?[2J?  198.18.1.2   R1       ZELVO   -\n");
+              "HOST NAME        IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n"
+              "caf\xc3\xa9-box         198.18.1.10  R1       ZELVO   2.0.1\n"
+              "evil\\x1b[2J\\x0a  198.18.1.2   R1       ZELVO   -\n");
     EXPECT_EQ(DeviceListing::Table({}), "No devices found.\n");
 }
 
@@ -128,6 +128,42 @@ TEST(Watch, ReportsAppearChangeAndLeave) {
     const auto replaced = watch.Update({replacement});
     ASSERT_EQ(kinds(replaced), std::vector<K>{K::Changed});
     EXPECT_EQ(DeviceRecord::View(replaced[0].device.szHostName), "");
+}
+
+TEST(Watch, DevicesThatLeaveTogetherLeaveInOrderAndTheRestStayKnown) {
+    DeviceWatch watch;
+    std::vector<DeviceRecord> all;
+    for (int i = 1; i <= 5; ++i)
+        all.push_back(Device("198.18.2." + std::to_string(i), "box-" + std::to_string(i), "id-" + std::to_string(i)));
+    watch.BeginCycle();
+    ASSERT_EQ(watch.Update(all).size(), 5u);
+    // Two goodbyes in one poll: one event each, in registry order.
+    const auto left = watch.Update({all[0], all[2], all[4]});
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(DeviceRecord::View(left[0].device.szIP), "198.18.2.2");
+    EXPECT_EQ(DeviceRecord::View(left[1].device.szIP), "198.18.2.4");
+    // The devices behind them are still the same known devices.
+    DeviceRecord renamed = all[4];
+    SetRecordText(renamed.szHostName, "renamed");
+    const auto changed = watch.Update({all[0], all[2], renamed});
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].kind, DeviceWatch::Kind::Changed);
+    EXPECT_EQ(DeviceRecord::View(changed[0].device.szDeviceID), "id-5");
+    ASSERT_EQ(watch.Known().size(), 3u);
+    EXPECT_EQ(DeviceRecord::View(watch.Known()[2].szHostName), "renamed");
+    // A device that left comes back as new.
+    const auto back = watch.Update({all[0], all[2], renamed, all[1]});
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].kind, DeviceWatch::Kind::Appeared);
+    // The next cycle: only the silent ones leave, in the order they appeared.
+    watch.BeginCycle();
+    watch.Update({all[2]});
+    const auto silent = watch.EndCycle();
+    ASSERT_EQ(silent.size(), 3u);
+    EXPECT_EQ(DeviceRecord::View(silent[0].device.szIP), "198.18.2.1");
+    EXPECT_EQ(DeviceRecord::View(silent[1].device.szIP), "198.18.2.5");
+    EXPECT_EQ(DeviceRecord::View(silent[2].device.szIP), "198.18.2.2");
+    EXPECT_EQ(watch.Known().size(), 1u);
 }
 
 TEST(CommandLine, BadArgumentsPrintUsageAndExitWith2) {

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "layout/WndLayoutReader.h"
+#include "layout/XmlDocument.h"
 #include "tests/layout/EnvironmentGuard.h"
 #include "tests/layout/LayoutTestFiles.h"
 
@@ -264,6 +267,68 @@ TEST_F(WndLayoutReaderTest, UnusableFilesReadAsEmptyRecords) {
         SCOPED_TRACE(path);
         const DialogLayout layout = Read(path);
         EXPECT_EQ(layout, DialogLayout{});
+    }
+}
+
+// A scratch folder with one file in it, both removed at the end.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& text) {
+        if (::mkdtemp(folder_) == nullptr) ADD_FAILURE() << "no scratch folder";
+        path_ = std::string(folder_) + "/WndLayoutInfo.xml";
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~ScratchFile() {
+        ::unlink(path_.c_str());
+        ::rmdir(folder_);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    char folder_[32] = "/tmp/scoutrel-layout-XXXXXX";
+    std::string path_;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(WndLayoutReaderTest, OnlyDialogsDirectlyUnderTheRootAreRead) {
+    // 8,000 levels of WindowInformation and DialogInfo (as many as fit in
+    // 1 MiB): only the outermost dialog is one of the file's; the strings
+    // below it are still its own.
+    constexpr int kLevels = 8000;
+    std::string nested = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    for (int i = 0; i < kLevels; ++i) {
+        nested += std::string("<WindowInformation><DialogInfo DialogID=\"201\" DialogText=\"") +
+                  (i == 0 ? "outer" : "inner") + "\" DialogDiscrip=\"\">";
+    }
+    nested += "<StringInfo StringID=\"DEEP\" StringValue=\"deepest\" />";
+    for (int i = 0; i < kLevels; ++i) nested += "</DialogInfo></WindowInformation>";
+    const DialogLayout layout = Read(ScratchFile(nested).path());
+    EXPECT_EQ(layout.strText, "outer");
+    EXPECT_EQ(layout.mapStrings, (decltype(layout.mapStrings){{"DEEP", "deepest"}}));
+
+    // Under another root element, a WindowInformation holds no dialogs.
+    const std::string english = ReadText(ShippedLayout("english.xml"));
+    const std::string wrapped = "<Other>" + english.substr(english.find("<WindowInformation")) + "</Other>";
+    EXPECT_EQ(Read(ScratchFile(wrapped).path()), DialogLayout{});
+}
+
+TEST_F(WndLayoutReaderTest, FilesOverOneMebibyteAreNotRead) {
+    const std::string english = ReadText(ShippedLayout("english.xml"));
+    const DialogLayout shipped = Read(ShippedLayout("english.xml"));
+    // The document padded with a comment to exactly 1 MiB, and one byte more.
+    const std::string comment = "<!--" + std::string(XmlDocument::kMaxFileSize - english.size() - 7, 'x') + "-->";
+    for (const std::string& padding : {comment, comment + "\n"}) {
+        const std::string text = english + padding;
+        SCOPED_TRACE(text.size());
+        const DialogLayout layout = Read(ScratchFile(text).path());
+        if (text.size() <= XmlDocument::kMaxFileSize) EXPECT_EQ(layout, shipped);
+        else EXPECT_EQ(layout, DialogLayout{});
     }
 }
 

@@ -143,6 +143,32 @@ TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndKeepItInView) {
     EXPECT_EQ(list->GetSelectedCount(), 1);
 }
 
+TEST_F(ListViewTest, SeveralRowsGoInAtOnceInTheirOrderAndTheSelectionMovesWithItsRow) {
+    AddRows(2);
+    ClickAt(host, RowPoint(1));
+    host.KeyDown(VK_UP);  // the focus and the selection on row 0 ("host0")
+    ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list->InsertItems(0, {{"new-a", "198.18.1.1", "R1"}, {"new-b"}}), 0);
+    EXPECT_EQ(list->InsertItems(99, {{"last"}}), 4);  // clamped to the end
+    EXPECT_EQ(list->InsertItems(1, {}), 1);
+    host.Pump();
+    ASSERT_EQ(list->GetItemCount(), 5);
+    const char* names[] = {"new-a", "new-b", "host0", "host1", "last"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list->GetItemText(i, 0), names[i]);
+    EXPECT_EQ(list->GetItemText(0, 1), "198.18.1.1");
+    EXPECT_EQ(list->GetItemText(0, 2), "R1");
+    EXPECT_EQ(list->GetItemText(1, 1), "");
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2);
+    // The focus moved along: the next key goes on from host0.
+    host.KeyDown(VK_DOWN);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 3);
+    // One layout for the batch: enough rows bring the scroll bar.
+    EXPECT_FALSE(list->GetVerticalScrollBar()->IsVisible());
+    list->InsertItems(0, std::vector<std::vector<std::string>>(20, {"more"}));
+    host.Pump();
+    EXPECT_TRUE(list->GetVerticalScrollBar()->IsVisible());
+}
+
 TEST_F(ListViewTest, TextColourMessageColoursTheRows) {
     AddRows(1);
     list->Send(LVM_SETTEXTCOLOR, 0, MakeColorRef(0xFF, 0, 0));

@@ -12,7 +12,7 @@
 #include "discovery/SearchParsers.h"
 
 namespace {
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t) { return 0; }
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
 
 bool Terminated(const RecordText& field) { return field[31] == '\0'; }
 }  // namespace

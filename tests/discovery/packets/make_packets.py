@@ -63,6 +63,15 @@ ssdp_cases = {
     "answer_without_location": (answer(location=None), upd(FULL, ip=SENDER)),
     "answer_location_without_port": (answer(location="LOCATION: http://198.18.1.20/rootDesc.xml"), None),
     "answer_location_without_slashes": (answer(location="LOCATION: 198.18.1.20:8080"), None),
+    # A LOCATION host that is not another computer's unicast address.
+    "answer_location_loopback": (answer(location="LOCATION: http://127.0.0.1:8080/rootDesc.xml"), None),
+    "answer_location_unspecified": (answer(location="LOCATION: http://0.0.0.0:8080/rootDesc.xml"), None),
+    "answer_location_multicast": (answer(location="LOCATION: http://239.143.255.250:1900/rootDesc.xml"), None),
+    "answer_location_broadcast": (answer(location="LOCATION: http://255.255.255.255:80/rootDesc.xml"), None),
+    "answer_location_host_name": (answer(location="LOCATION: http://198.18.1.20.very-long-host-name.example:80/"),
+                                  None),
+    "answer_location_short_form": (answer(location="LOCATION: http://127.1:80/rootDesc.xml"), None),
+    "notify_location_loopback": (notify().replace(b"http://198.18.1.21:", b"http://127.0.0.1:"), None),
     # Exactly two '/' in the product part: no extra text, SSIDINFO not read.
     "answer_server_two_slashes": (answer(server="SERVER: Linux/3.10.14 KYMO/2.1.7, UPnP/1.0, ZELVO/travelbox/R1"),
                                   upd(FULL, extra="", ssid="", mac0="", mac1="")),
@@ -92,10 +101,9 @@ ssdp_cases = {
     # "uuid::" gives an empty identifier only when a ':' follows; here none does.
     "answer_usn_empty_identifier": (answer(usn="USN: uuid::x"), None),
     # Values cut to 31 characters; the product part cut to 63 before it is split.
-    "answer_long_values": (answer(location="LOCATION: http://198.18.1.20.very-long-host-name.example:80/",
-                                  server="SERVER: Linux KYMO/0123456789abcdef0123456789abcdefXYZ, UPnP/1.0, "
+    "answer_long_values": (answer(server="SERVER: Linux KYMO/0123456789abcdef0123456789abcdefXYZ, UPnP/1.0, "
                                          "ZELVO/" + "h" * 33 + "/product/" + "e" * 40),
-                           upd(FULL, ip="198.18.1.20.very-long-host-name", firmware="0123456789abcdef0123456789abcde",
+                           upd(FULL, firmware="0123456789abcdef0123456789abcde",
                                host="h" * 31, product="product", extra="e" * 15)),
     # Our own M-SEARCH looped back carries no firmware token.
     "own_msearch": (("M-SEARCH * HTTP/1.1\r\nHOST: 239.143.255.250:1900\r\nST: " + ST +
