@@ -47,24 +47,39 @@ void CSearchDeviceBroadcastThread::InitSearchThread() {
         SEARCH_LOG_STEP(kFunc);
         StartWorker();
         SEARCH_LOG_STEP(kFunc);
+        NoteSocketStart(nullptr);
     } catch (const std::exception& e) {
         CloseSocketQuietly();
         WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
+        NoteSocketStart(&e);
     }
 }
 
 std::int32_t CSearchDeviceBroadcastThread::SendSearchCommand(const SearchPacket* packet) {
+    SendRequestTo(packet, SearchProtocol::kBroadcastAddress, false);
+    return 0;
+}
+
+std::int32_t CSearchDeviceBroadcastThread::SendProbeCommand(const SearchPacket* packet, const char* address) {
+    SendRequestTo(packet, address, true);
+    return 0;
+}
+
+void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, const char* address, bool probe) {
     WriteLog("SendThread %d : Send Broadcast Search Command  ", nPort.load());
+    const std::string to = address ? address : "";
     try {
         if (packet == nullptr) throw std::invalid_argument("no search packet");
-        const udp::endpoint destination(boost::asio::ip::make_address_v4(SearchProtocol::kBroadcastAddress),
-                                        SearchProtocol::kBroadcastDevicePort);
-        std::lock_guard<std::mutex> guard(socketLock);
-        socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
+        const udp::endpoint destination(boost::asio::ip::make_address_v4(to), SearchProtocol::kBroadcastDevicePort);
+        {
+            std::lock_guard<std::mutex> guard(socketLock);
+            socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
+        }
+        ReportSend(to, SearchProtocol::kBroadcastDevicePort, probe, nullptr);
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Send Broadcast Search Error : %s   ", nPort.load(), e.what());
+        ReportSend(to, SearchProtocol::kBroadcastDevicePort, probe, &e);
     }
-    return 0;
 }
 
 void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) {
@@ -73,6 +88,9 @@ void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int3
                                           : std::string_view();
     const std::string_view sender = senderIp ? std::string_view(senderIp) : std::string_view();
     const BroadcastReplyResult result = ParseBroadcastReply(datagram, sender);
+    if (result.status != BroadcastReplyStatus::Accepted)
+        ReportAnswer(AnswerProtocol::Broadcast, senderIp, length, AnswerVerdict::Rejected,
+                     BroadcastReplyReason(result.status), nullptr);
     if (result.status == BroadcastReplyStatus::WrongLength) return;
 
     WriteLog("SendThread %d : Handle Broadcast Recive Information  ", nPort.load());
@@ -80,7 +98,9 @@ void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int3
         WriteLog("SendThread %d : Recive IP : %s is not Device ", nPort.load(), senderIp ? senderIp : "");
         return;
     }
-    if (TakeIfNewDevice(result.record)) {
+    const bool isNew = TakeIfNewDevice(result.record);
+    ReportParsedAnswer(AnswerProtocol::Broadcast, senderIp, length, isNew, result.record);
+    if (isNew) {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Success ", nPort.load());
         OnDeviceFound(result.record, nPort.load(), sender);
     } else {

@@ -13,4 +13,10 @@ public:
     void InitSearchThread() override;
     std::int32_t SendSearchCommand(const SearchPacket* packet) override;
     void HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) override;
+    // The request by unicast to ADDRESS:68.
+    std::int32_t SendProbeCommand(const SearchPacket* packet, const char* address) override;
+    SearchSocketKind GetSocketKind() const override { return SearchSocketKind::Broadcast; }
+
+private:
+    void SendRequestTo(const SearchPacket* packet, const char* address, bool probe);
 };

@@ -32,9 +32,11 @@ void CSearchDeviceMultiCommandThead::InitSearchThread() {
             }
         }
         StartWorker();
+        NoteSocketStart(nullptr);
     } catch (const std::exception& e) {
         CloseSocketQuietly();
         WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
+        NoteSocketStart(&e);
         if (bRetryOnError) RetryInitSearchThread();
     }
 }

@@ -14,4 +14,5 @@ public:
     // leave through strIP's interface, and on failure moves to the next port.
     void InitSearchThread() override;
     void ExitSearchThread() override;
+    SearchSocketKind GetSocketKind() const override { return SearchSocketKind::PerInterface; }
 };

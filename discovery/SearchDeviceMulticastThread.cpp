@@ -25,6 +25,7 @@ void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
                 socket.set_option(boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
             }
             WriteLog("SendThread %d : Add To Multicast Group Info ", nPort.load());
+            if (pObserver) pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), true, {}, 0});
         } else {
             {
                 std::lock_guard<std::mutex> guard(socketLock);
@@ -34,6 +35,10 @@ void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
         }
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort.load(), e.what());
+        if (join && pObserver) {
+            const auto* systemError = dynamic_cast<const boost::system::system_error*>(&e);
+            pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), false, e.what(), systemError ? systemError->code().value() : 0});
+        }
     }
 }
 
@@ -59,9 +64,11 @@ void CSearchDeviceMulticastThread::InitSearchThread() {
         }
         SEARCH_LOG_STEP(kFunc);
         StartWorker();
+        NoteSocketStart(nullptr);
     } catch (const std::exception& e) {
         CloseSocketQuietly();
         WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
+        NoteSocketStart(&e);
         if (bRetryOnError) RetryInitSearchThread();
     }
 }
@@ -75,17 +82,30 @@ void CSearchDeviceMulticastThread::ExitSearchThread() {
 }
 
 std::int32_t CSearchDeviceMulticastThread::SendSearchCommand(const SearchPacket*) {
+    SendMessageTo(SearchProtocol::kMulticastGroup, false);
+    return 0;
+}
+
+std::int32_t CSearchDeviceMulticastThread::SendProbeCommand(const SearchPacket*, const char* address) {
+    SendMessageTo(address, true);
+    return 0;
+}
+
+void CSearchDeviceMulticastThread::SendMessageTo(const char* address, bool probe) {
     WriteLog("SendThread %d : Send Search Device Command  ", nPort.load());
+    const std::string to = address ? address : "";
     try {
-        const udp::endpoint destination(boost::asio::ip::make_address_v4(SearchProtocol::kMulticastGroup),
-                                        SearchProtocol::kMulticastPort);
+        const udp::endpoint destination(boost::asio::ip::make_address_v4(to), SearchProtocol::kMulticastPort);
         const std::string_view message = SearchProtocol::kSearchMessage;
-        std::lock_guard<std::mutex> guard(socketLock);
-        socket.send_to(boost::asio::buffer(message.data(), message.size()), destination);
+        {
+            std::lock_guard<std::mutex> guard(socketLock);
+            socket.send_to(boost::asio::buffer(message.data(), message.size()), destination);
+        }
+        ReportSend(to, SearchProtocol::kMulticastPort, probe, nullptr);
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Send Search Device Error : %s   ", nPort.load(), e.what());
+        ReportSend(to, SearchProtocol::kMulticastPort, probe, &e);
     }
-    return 0;
 }
 
 void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) {
@@ -94,10 +114,16 @@ void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int3
                                          ? std::string_view(data, static_cast<std::size_t>(length))
                                          : std::string_view();
     const std::string_view sender = senderIp ? std::string_view(senderIp) : std::string_view();
-    const std::optional<DeviceRecord> record = ParseSsdpMessage(message, sender);
-    if (!record) return;
+    AnswerReason dropReason = AnswerReason::None;
+    const std::optional<DeviceRecord> record = ParseSsdpMessage(message, sender, &dropReason);
+    if (!record) {
+        ReportAnswer(AnswerProtocol::Ssdp, senderIp, length, AnswerVerdict::Rejected, dropReason, nullptr);
+        return;
+    }
     const int type = static_cast<int>(record->nType);
-    if (TakeIfNewDeviceElseReset(*record)) {
+    const bool isNew = TakeIfNewDeviceElseReset(*record);
+    ReportParsedAnswer(AnswerProtocol::Ssdp, senderIp, length, isNew, *record);
+    if (isNew) {
         WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", nPort.load(), type);
         OnDeviceFound(*record, nPort.load(), sender);
     } else {

@@ -15,7 +15,13 @@ public:
     std::int32_t SendSearchCommand(const SearchPacket* packet) override;
     // The SSDP parser, with the every-second-time rule for repeats.
     void HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) override;
+    // The M-SEARCH by unicast to ADDRESS:1900.
+    std::int32_t SendProbeCommand(const SearchPacket* packet, const char* address) override;
+    SearchSocketKind GetSocketKind() const override { return SearchSocketKind::Multicast; }
     // Joins (TRUE) or leaves (FALSE) the group on the default interface.
     // Never throws: a failure is logged.
     void AlterMulticastGroup(BOOL join);
+
+private:
+    void SendMessageTo(const char* address, bool probe);
 };

@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include <boost/thread/thread.hpp>
 
@@ -58,9 +59,11 @@ void CSearchDeviceThread::InitSearchThread() {
         SEARCH_LOG_STEP(kFunc);
         StartWorker();
         SEARCH_LOG_STEP(kFunc);
+        NoteSocketStart(nullptr);
     } catch (const std::exception& e) {
         CloseSocketQuietly();
         WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
+        NoteSocketStart(&e);
     }
 }
 
@@ -79,6 +82,8 @@ void CSearchDeviceThread::ResetLastDevice() {
 }
 
 void CSearchDeviceThread::HandleReceiveInfo(const char*, std::int32_t, const char*) {}
+
+std::int32_t CSearchDeviceThread::SendProbeCommand(const SearchPacket*, const char*) { return 0; }
 
 std::int32_t CSearchDeviceThread::SearchWorkThread() {
     const unsigned stopsAtStart = nStopRequests.load();
@@ -298,4 +303,86 @@ bool CSearchDeviceThread::TakeIfNewDeviceElseReset(const DeviceRecord& record) {
     }
     lastDevice = record;
     return true;
+}
+
+namespace {
+
+// The system error number behind a failure, 0 when it has none.
+int ErrorNumberOf(const std::exception* failure) {
+    if (const auto* e = dynamic_cast<const boost::system::system_error*>(failure)) {
+        const boost::system::error_code& code = e->code();
+        if (code.category() == boost::system::system_category() || code.category() == boost::system::generic_category())
+            return code.value();
+    }
+    if (const auto* e = dynamic_cast<const std::system_error*>(failure)) return e->code().value();
+    return 0;
+}
+
+}  // namespace
+
+CSearchDeviceThread::StartError CSearchDeviceThread::GetStartError() const {
+    std::lock_guard<std::mutex> guard(startErrorLock);
+    return lastStartError;
+}
+
+void CSearchDeviceThread::NoteSocketStart(const std::exception* failure) {
+    SocketStartEvent event;
+    event.kind = GetSocketKind();
+    event.localAddress = strIP;
+    event.port = nPort.load();
+    event.opened = failure == nullptr;
+    if (failure) {
+        event.error = failure->what();
+        event.errorNumber = ErrorNumberOf(failure);
+    }
+    {
+        std::lock_guard<std::mutex> guard(startErrorLock);
+        lastStartError = StartError{event.error, event.errorNumber};
+    }
+    if (pObserver) pObserver->OnSocketStart(event);
+}
+
+void CSearchDeviceThread::ReportSendToObserver(const std::string& to, std::int32_t toPort, bool probe,
+                                               const std::exception* failure) {
+    SearchSendEvent event;
+    event.kind = GetSocketKind();
+    event.fromPort = nPort.load();
+    event.to = to;
+    event.toPort = toPort;
+    event.probe = probe;
+    event.sent = failure == nullptr;
+    if (failure) {
+        event.error = failure->what();
+        event.errorNumber = ErrorNumberOf(failure);
+    }
+    pObserver->OnSearchSent(event);
+}
+
+void CSearchDeviceThread::ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
+                                                 AnswerVerdict verdict, AnswerReason reason,
+                                                 const DeviceRecord* record) {
+    AnswerEvent event;
+    event.protocol = protocol;
+    event.localPort = nPort.load();
+    event.from = senderIp ? senderIp : "";
+    event.bytes = length > 0 ? static_cast<std::size_t>(length) : 0;
+    event.verdict = verdict;
+    event.reason = reason;
+    if (record) {
+        event.hasRecord = true;
+        event.record = *record;
+    }
+    pObserver->OnAnswer(event);
+}
+
+void CSearchDeviceThread::ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp,
+                                                       std::int32_t length, bool isNew, const DeviceRecord& record) {
+    if (!isNew) {
+        ReportAnswerToObserver(protocol, senderIp, length, AnswerVerdict::Repeat, AnswerReason::None, &record);
+        return;
+    }
+    const AnswerReason reason = FoundRecordReason(record);
+    ReportAnswerToObserver(protocol, senderIp, length,
+                           reason == AnswerReason::None ? AnswerVerdict::Accepted : AnswerVerdict::Rejected, reason,
+                           &record);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "core/Bool.h"
 #include "core/DeviceRecord.h"
+#include "discovery/SearchObserver.h"
 #include "discovery/SearchProtocol.h"
 
 class CSearchDeviceThread {
@@ -47,6 +49,25 @@ public:
     // One received datagram (zero-terminated after `length` bytes) and the
     // sender's dotted address. Called on the worker only.
     virtual void HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp);
+    // Sends this thread's search message by unicast to `address` (dotted
+    // text) on the devices' port, from the same socket; never throws. The
+    // base sends nothing. Returns 0.
+    virtual std::int32_t SendProbeCommand(const SearchPacket* packet, const char* address);
+    // Which search this thread serves.
+    virtual SearchSocketKind GetSocketKind() const { return SearchSocketKind::PerInterface; }
+
+    // Reports go to `observer` from now on (null: none). Set it before the
+    // thread is started; the observer must outlive the thread's workers.
+    void SetSearchObserver(SearchObserver* observer) { pObserver = observer; }
+
+    // Why the socket's last start failed: the error's text and system error
+    // number (0 when unknown); an empty text when the last start succeeded
+    // or none was made.
+    struct StartError {
+        std::string text;
+        int errorNumber = 0;
+    };
+    StartError GetStartError() const;
 
     // Observers, for the manager, the tests and the diagnostics.
     const std::string& GetIP() const { return strIP; }
@@ -93,6 +114,25 @@ protected:
     // identical messages is reported every second time).
     bool TakeIfNewDeviceElseReset(const DeviceRecord& record);
 
+    // The end of every start: `failure` is what made it fail, null when the
+    // socket is bound and the worker runs. Keeps the failure for
+    // GetStartError and reports the start to the observer.
+    void NoteSocketStart(const std::exception* failure);
+    // The observer's reports; each costs one test when there is no observer.
+    void ReportSend(const std::string& to, std::int32_t toPort, bool probe, const std::exception* failure) {
+        if (pObserver) ReportSendToObserver(to, toPort, probe, failure);
+    }
+    void ReportAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length, AnswerVerdict verdict,
+                      AnswerReason reason, const DeviceRecord* record) {
+        if (pObserver) ReportAnswerToObserver(protocol, senderIp, length, verdict, reason, record);
+    }
+    // An answer the parser accepted: a repeat, or what the device list will
+    // make of it.
+    void ReportParsedAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length, bool isNew,
+                            const DeviceRecord& record) {
+        if (pObserver) ReportParsedAnswerToObserver(protocol, senderIp, length, isNew, record);
+    }
+
     DeviceRecord lastDevice;
     mutable std::mutex lastDeviceLock;
 
@@ -108,6 +148,8 @@ protected:
     std::atomic<bool> bExitSock{false};
     std::atomic<bool> bRetartSock{false};
     bool bRetryOnError = false;
+    // Written before the thread starts, read by its workers.
+    SearchObserver* pObserver = nullptr;
 
 private:
     // The receiving side of the next worker, made by StartWorker and taken
@@ -115,6 +157,13 @@ private:
     struct WorkerReceiver;
     std::unique_ptr<WorkerReceiver> nextReceiver;
 
+    void ReportSendToObserver(const std::string& to, std::int32_t toPort, bool probe, const std::exception* failure);
+    void ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
+                                AnswerVerdict verdict, AnswerReason reason, const DeviceRecord* record);
+    void ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length, bool isNew,
+                                      const DeviceRecord& record);
+    mutable std::mutex startErrorLock;
+    StartError lastStartError;
     void WorkerEnded();
     // Set only by the destructor: no restart may begin any more.
     std::atomic<bool> bFinalStop{false};

@@ -24,6 +24,8 @@ struct SearchEngineState {
     bool bInterfaceLimitLogged = false;
     bool bDescriptorShortLogged = false;
     DeviceRegistry* registry = nullptr;
+    SearchObserver* observer = nullptr;
+    std::vector<std::string> probeAddresses;
 };
 
 // Descriptors one per-interface thread takes: its socket, its worker's
@@ -47,6 +49,7 @@ std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t t
 
 void AddThread(std::unique_ptr<CSearchDeviceThread> thread, const std::string& ip, std::int32_t port, BOOL retry) {
     CSearchDeviceThread& started = *thread;
+    started.SetSearchObserver(State().observer);
     State().threads.push_back(SearchThreadEntry{ip, std::move(thread)});
     started.InitSearchThreadValue(ip.c_str(), port, retry);
 }
@@ -75,6 +78,8 @@ std::int32_t SendSearchRequest(const SearchPacket* packet) {
     for (SearchThreadEntry& entry : State().threads) {
         entry.thread->ResetLastDevice();
         entry.thread->SendSearchCommand(packet);
+        for (const std::string& address : State().probeAddresses)
+            entry.thread->SendProbeCommand(packet, address.c_str());
     }
     return 0;
 }
@@ -138,6 +143,10 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
         state.nNextInterfacePort += SearchProtocol::kInterfacePortStep;
     }
 }
+
+void SetSearchObserver(SearchObserver* observer) { State().observer = observer; }
+
+void SetProbeAddresses(std::vector<std::string> addresses) { State().probeAddresses = std::move(addresses); }
 
 const std::vector<SearchThreadEntry>& GetSearchThreadList() { return State().threads; }
 

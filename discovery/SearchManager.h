@@ -38,6 +38,15 @@ void RefreshInterfaceThreads();
 // after reading the local addresses).
 void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses);
 
+// Reports of every thread started from now on go to `observer` (null:
+// none). Set before StartSearchEngine; the observer must outlive the engine's
+// workers. Without one the engine behaves and logs exactly the same.
+void SetSearchObserver(SearchObserver* observer);
+// Unicast addresses (dotted text) that every later search also reaches: the
+// broadcast thread sends its request to ADDRESS:68 and the SSDP threads their
+// M-SEARCH to ADDRESS:1900, each from its own socket. Empty by default.
+void SetProbeAddresses(std::vector<std::string> addresses);
+
 // Read-only views of the engine state, for diagnostics and tests.
 const std::vector<SearchThreadEntry>& GetSearchThreadList();
 std::int32_t GetNextInterfacePort();

@@ -151,9 +151,15 @@ std::uint32_t AnnouncementType(std::string_view msg, std::size_t ntsValue) {
 
 }  // namespace
 
-std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string_view senderIp) {
+std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string_view senderIp,
+                                             AnswerReason* dropReason) {
+    // Every way out without a record says why, for the callers that ask.
+    const auto drop = [dropReason](AnswerReason reason) -> std::optional<DeviceRecord> {
+        if (dropReason) *dropReason = reason;
+        return std::nullopt;
+    };
     const std::string_view msg = UpToZero(bytes);
-    if (msg.find(kTokenFirmwareMark) == npos) return std::nullopt;
+    if (msg.find(kTokenFirmwareMark) == npos) return drop(AnswerReason::NoFirmwareToken);
 
     SsdpFields f;
     char productPart[kProductPartSize] = {};
@@ -165,14 +171,14 @@ std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string
     if (location != npos) {
         const std::string_view upToLineEnd = msg.substr(0, msg.find(kLineEnd, location));
         const std::size_t host = FindAfter(upToLineEnd, kTokenUrlHostStart, location + kTokenLocation.size());
-        if (host == npos) return std::nullopt;
+        if (host == npos) return drop(AnswerReason::Malformed);
         const std::size_t hostEnd = upToLineEnd.find(kTokenUrlHostEnd, host);
-        if (hostEnd == npos) return std::nullopt;
+        if (hostEnd == npos) return drop(AnswerReason::Malformed);
         f.ip = Between(msg, host, hostEnd);
         // A host that is not another computer's unicast address (a name, the
         // computer itself, a group, the broadcast) drops the message as a
         // malformed LOCATION does: no row and no action may point there.
-        if (!IsUnicastDeviceAddress(f.ip)) return std::nullopt;
+        if (!IsUnicastDeviceAddress(f.ip)) return drop(AnswerReason::Malformed);
     } else {
         f.ip = senderIp;
     }
@@ -187,23 +193,23 @@ std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string
     // Identifier: "USN: uuid:ID::...". The end mark is looked for behind
     // "uuid:", so that "uuid::" does not give a negative length.
     const std::size_t usn = FindAfter(msg, kTokenUsn, 0);
-    if (usn == npos) return std::nullopt;
+    if (usn == npos) return drop(AnswerReason::NoIdentifier);
     const std::size_t id = FindAfter(msg, kTokenUuid, usn);
-    if (id == npos) return std::nullopt;
+    if (id == npos) return drop(AnswerReason::NoIdentifier);
     const std::size_t idEnd = msg.find(kTokenUuidEnd, id);
-    if (idEnd == npos) return std::nullopt;
+    if (idEnd == npos) return drop(AnswerReason::NoIdentifier);
     f.id = Between(msg, id, idEnd);
 
     std::uint32_t type = RECORD_TYPE_NONE;
     if (msg.starts_with(kTokenResponse)) {
         type = RECORD_TYPE_RESPONSE;
     } else if (msg.starts_with(kTokenNotify)) {
-        if (msg.find(kTokenRootDevice) == npos) return std::nullopt;
+        if (msg.find(kTokenRootDevice) == npos) return drop(AnswerReason::Type);
         const std::size_t nts = FindAfter(msg, kTokenNts, 0);
-        if (nts == npos) return std::nullopt;
+        if (nts == npos) return drop(AnswerReason::Type);
         type = AnnouncementType(msg, nts);
     } else {
-        return std::nullopt;
+        return drop(AnswerReason::Operation);
     }
 
     DeviceRecord record;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/DeviceRecord.h"
+#include "discovery/SearchObserver.h"
 
 enum class BroadcastReplyStatus {
     Accepted,     // a 148-byte reply with operation code 12: `record` is filled
@@ -24,7 +25,26 @@ struct BroadcastReplyResult {
 // the end of the packet.
 BroadcastReplyResult ParseBroadcastReply(std::string_view datagram, std::string_view senderIp);
 
+// The reason a broadcast reply was dropped (None when it was accepted).
+inline AnswerReason BroadcastReplyReason(BroadcastReplyStatus status) {
+    switch (status) {
+        case BroadcastReplyStatus::Accepted: return AnswerReason::None;
+        case BroadcastReplyStatus::WrongLength: return AnswerReason::Length;
+        case BroadcastReplyStatus::NotDevice: return AnswerReason::Operation;
+    }
+    return AnswerReason::None;
+}
+
 // One SSDP message (a search answer or a NOTIFY), as received; the message
 // is read up to its first zero byte or the end of the view, whichever comes
-// first. Returns the record, or nothing when the message is dropped.
-std::optional<DeviceRecord> ParseSsdpMessage(std::string_view message, std::string_view senderIp);
+// first. Returns the record, or nothing when the message is dropped; then
+// `dropReason`, when given, tells why:
+//   NoFirmwareToken  the firmware token occurs nowhere in the message
+//   Malformed        LOCATION without "//" or without the ':' of the port
+//   NoIdentifier     no "USN:", no "uuid:" after it, or no "::" after that
+//   Operation        the message is neither an answer ("HTTP...") nor an
+//                    announcement ("NOTIFY...")
+//   Type             an announcement without "rootdevice" or without "NTS:"
+// Giving it changes nothing about what is accepted.
+std::optional<DeviceRecord> ParseSsdpMessage(std::string_view message, std::string_view senderIp,
+                                             AnswerReason* dropReason = nullptr);

@@ -1,5 +1,5 @@
 // Every golden datagram under packets/ through its parser, against the
-// record (or the drop) written beside it in NAME.expect.
+// record (or the drop) and the reason code written beside it in NAME.expect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,12 @@ void ExpectRecord(const DeviceRecord& r, std::map<std::string, std::string>& e) 
     EXPECT_EQ(r.bReserved, 0);
 }
 
+// The code the engine reports for a datagram: why it was dropped, or what
+// the device list will make of the record; "none" when it takes it.
+std::string ReasonCode(AnswerReason reason) {
+    return reason == AnswerReason::None ? "none" : std::string(AnswerReasonCode(reason));
+}
+
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.packet.filename().string(); }
 
 class PacketGolden : public testing::TestWithParam<GoldenCase> {};
@@ -88,9 +94,13 @@ TEST_P(PacketGolden, ParsesAsExpected) {
     ASSERT_TRUE(fs::exists(expectPath)) << expectPath;
     auto expect = ReadExpectation(expectPath);
     const std::string& result = expect["result"];
+    ASSERT_FALSE(expect["reason"].empty()) << "no reason in " << expectPath;
 
     if (c.broadcast) {
         const BroadcastReplyResult parsed = ParseBroadcastReply(bytes, expect["sender"]);
+        const AnswerReason reason = parsed.status == BroadcastReplyStatus::Accepted ? FoundRecordReason(parsed.record)
+                                                                                    : BroadcastReplyReason(parsed.status);
+        EXPECT_EQ(ReasonCode(reason), expect["reason"]);
         if (result == "accepted") {
             ASSERT_EQ(parsed.status, BroadcastReplyStatus::Accepted);
             ExpectRecord(parsed.record, expect);
@@ -101,7 +111,15 @@ TEST_P(PacketGolden, ParsesAsExpected) {
             EXPECT_EQ(parsed.status, BroadcastReplyStatus::NotDevice);
         }
     } else {
-        const std::optional<DeviceRecord> parsed = ParseSsdpMessage(bytes, expect["sender"]);
+        AnswerReason dropReason = AnswerReason::None;
+        const std::optional<DeviceRecord> parsed = ParseSsdpMessage(bytes, expect["sender"], &dropReason);
+        // Asking for the reason changes nothing about the result.
+        const std::optional<DeviceRecord> plain = ParseSsdpMessage(bytes, expect["sender"]);
+        ASSERT_EQ(parsed.has_value(), plain.has_value());
+        if (parsed) {
+            EXPECT_TRUE(*parsed == *plain && parsed->nType == plain->nType);
+        }
+        EXPECT_EQ(ReasonCode(parsed ? FoundRecordReason(*parsed) : dropReason), expect["reason"]);
         if (result == "accepted") {
             ASSERT_TRUE(parsed.has_value());
             ExpectRecord(*parsed, expect);

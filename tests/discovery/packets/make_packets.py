@@ -3,13 +3,16 @@
 
 Each case is NAME.ssdp or NAME.bcast (the datagram exactly as received) and
 NAME.expect: "sender: ADDRESS", "result: accepted|dropped|wrong-length|
-not-device", and for accepted ones every record field (missing ones are
-expected empty). Run it from this folder after changing a case; the files
+not-device", "reason: CODE" (the code the engine reports for the datagram:
+why it was dropped, or for an accepted one "vendor" or "type" when the
+device list will not take it, "none" when it will), and for accepted ones
+every record field (missing ones are expected empty). Run it from this folder after changing a case; the files
 are committed, so the tests never depend on this script.
 """
 import os
 
 ST = "urn:schemas-upnp-org:device:VezoDovOdezer:1"
+ACCEPTED_VENDORS = ("TALVEN", "ZELVO", "QUENO")
 FIELDS = ["id", "ip", "host", "product", "extra", "firmware", "vendor", "ssid", "mac0", "mac1", "type"]
 
 
@@ -61,17 +64,17 @@ ssdp_cases = {
     # A complete search answer; the address comes from LOCATION, not the sender.
     "answer_full": (answer(), FULL),
     "answer_without_location": (answer(location=None), upd(FULL, ip=SENDER)),
-    "answer_location_without_port": (answer(location="LOCATION: http://198.18.1.20/rootDesc.xml"), None),
-    "answer_location_without_slashes": (answer(location="LOCATION: 198.18.1.20:8080"), None),
+    "answer_location_without_port": (answer(location="LOCATION: http://198.18.1.20/rootDesc.xml"), "malformed"),
+    "answer_location_without_slashes": (answer(location="LOCATION: 198.18.1.20:8080"), "malformed"),
     # A LOCATION host that is not another computer's unicast address.
-    "answer_location_loopback": (answer(location="LOCATION: http://127.0.0.1:8080/rootDesc.xml"), None),
-    "answer_location_unspecified": (answer(location="LOCATION: http://0.0.0.0:8080/rootDesc.xml"), None),
-    "answer_location_multicast": (answer(location="LOCATION: http://239.143.255.250:1900/rootDesc.xml"), None),
-    "answer_location_broadcast": (answer(location="LOCATION: http://255.255.255.255:80/rootDesc.xml"), None),
+    "answer_location_loopback": (answer(location="LOCATION: http://127.0.0.1:8080/rootDesc.xml"), "malformed"),
+    "answer_location_unspecified": (answer(location="LOCATION: http://0.0.0.0:8080/rootDesc.xml"), "malformed"),
+    "answer_location_multicast": (answer(location="LOCATION: http://239.143.255.250:1900/rootDesc.xml"), "malformed"),
+    "answer_location_broadcast": (answer(location="LOCATION: http://255.255.255.255:80/rootDesc.xml"), "malformed"),
     "answer_location_host_name": (answer(location="LOCATION: http://198.18.1.20.very-long-host-name.example:80/"),
-                                  None),
-    "answer_location_short_form": (answer(location="LOCATION: http://127.1:80/rootDesc.xml"), None),
-    "notify_location_loopback": (notify().replace(b"http://198.18.1.21:", b"http://127.0.0.1:"), None),
+                                  "malformed"),
+    "answer_location_short_form": (answer(location="LOCATION: http://127.1:80/rootDesc.xml"), "malformed"),
+    "notify_location_loopback": (notify().replace(b"http://198.18.1.21:", b"http://127.0.0.1:"), "malformed"),
     # Exactly two '/' in the product part: no extra text, SSIDINFO not read.
     "answer_server_two_slashes": (answer(server="SERVER: Linux/3.10.14 KYMO/2.1.7, UPnP/1.0, ZELVO/travelbox/R1"),
                                   upd(FULL, extra="", ssid="", mac0="", mac1="")),
@@ -94,12 +97,12 @@ ssdp_cases = {
                                      upd(FULL, mac0="", mac1="")),
     "answer_ssidinfo_mac0_without_comma": (answer(ssidinfo="SSIDINFO: SSID/TravelNet,MAC0/00:11:22:33:44:55 MAC1/x"),
                                            upd(FULL, mac0="", mac1="")),
-    "answer_without_kymo": (answer(server="SERVER: Linux/3.10.14 UPnP/1.0, ZELVO/travelbox/R1/rev-b"), None),
-    "answer_usn_without_end": (answer(usn="USN: uuid:5a656c76-6f00-0011-2233-445566"), None),
-    "answer_usn_without_uuid": (answer(usn="USN: 4d696e69::" + ST), None),
-    "answer_without_usn": (answer(usn=None), None),
+    "answer_without_kymo": (answer(server="SERVER: Linux/3.10.14 UPnP/1.0, ZELVO/travelbox/R1/rev-b"), "no-firmware-token"),
+    "answer_usn_without_end": (answer(usn="USN: uuid:5a656c76-6f00-0011-2233-445566"), "no-identifier"),
+    "answer_usn_without_uuid": (answer(usn="USN: 4d696e69::" + ST), "no-identifier"),
+    "answer_without_usn": (answer(usn=None), "no-identifier"),
     # "uuid::" gives an empty identifier only when a ':' follows; here none does.
-    "answer_usn_empty_identifier": (answer(usn="USN: uuid::x"), None),
+    "answer_usn_empty_identifier": (answer(usn="USN: uuid::x"), "no-identifier"),
     # Values cut to 31 characters; the product part cut to 63 before it is split.
     "answer_long_values": (answer(server="SERVER: Linux KYMO/0123456789abcdef0123456789abcdefXYZ, UPnP/1.0, "
                                          "ZELVO/" + "h" * 33 + "/product/" + "e" * 40),
@@ -107,17 +110,17 @@ ssdp_cases = {
                                host="h" * 31, product="product", extra="e" * 15)),
     # Our own M-SEARCH looped back carries no firmware token.
     "own_msearch": (("M-SEARCH * HTTP/1.1\r\nHOST: 239.143.255.250:1900\r\nST: " + ST +
-                     "\r\nMAN: \"ssdp:discover\"\r\nMX: 3\r\n\r\n").encode(), None),
+                     "\r\nMAN: \"ssdp:discover\"\r\nMX: 3\r\n\r\n").encode(), "no-firmware-token"),
     # Another start line with every token present.
-    "search_with_tokens": (answer(start="M-SEARCH * HTTP/1.1"), None),
+    "search_with_tokens": (answer(start="M-SEARCH * HTTP/1.1"), "operation"),
     # The message ends at its first zero byte.
-    "answer_cut_by_zero": (answer().replace(b"USN:", b"\0USN:"), None),
+    "answer_cut_by_zero": (answer().replace(b"USN:", b"\0USN:"), "no-identifier"),
     "notify_alive": (notify(), upd(NOTIFIED, type="2")),
     "notify_byebye": (notify(nts="NTS: ssdp:byebye"), upd(NOTIFIED, type="4")),
     "notify_spaces_and_tabs": (notify(nts="NTS: \t \tssdp:byebye"), upd(NOTIFIED, type="4")),
     "notify_other_nts": (notify(nts="NTS: ssdp:update"), upd(NOTIFIED, type="0")),
-    "notify_without_rootdevice": (notify(nt="NT: " + ST, usn_tail="::" + ST), None),
-    "notify_without_nts": (notify(nts=None), None),
+    "notify_without_rootdevice": (notify(nt="NT: " + ST, usn_tail="::" + ST), "type"),
+    "notify_without_nts": (notify(nts=None), "type"),
 }
 
 
@@ -132,14 +135,16 @@ def packet(op, type_, text, size=148):
     return bytes(data[:size])
 
 
+# The parser's result and the engine's reason for the broadcast drops.
+BROADCAST_DROPS = {"length": ("wrong-length", "length"), "operation": ("not-device", "operation")}
 BOX = dict(id="1", ip=SENDER, host="box", vendor="ZELVO", product="R1", type="1")
 bcast_cases = {
     "reply_basic": (packet(12, 1, "id=1&host=box&vendor=ZELVO&product=R1"), BOX),
     "reply_keys_in_other_order": (packet(12, 2, "product=R1&vendor=ZELVO&host=box&id=1"), upd(BOX, type="2")),
-    "reply_147_bytes": (packet(12, 1, "id=1&host=box&vendor=ZELVO&product=R1", 147), "wrong-length"),
-    "reply_149_bytes": (packet(12, 1, "id=1&host=box&vendor=ZELVO&product=R1", 149), "wrong-length"),
-    "dhcp_sized": (packet(1, 1, "", 300), "wrong-length"),
-    "request_echo": (packet(11, 1, "id=1&host=box&vendor=ZELVO&product=R1"), "not-device"),
+    "reply_147_bytes": (packet(12, 1, "id=1&host=box&vendor=ZELVO&product=R1", 147), BROADCAST_DROPS["length"]),
+    "reply_149_bytes": (packet(12, 1, "id=1&host=box&vendor=ZELVO&product=R1", 149), BROADCAST_DROPS["length"]),
+    "dhcp_sized": (packet(1, 1, "", 300), BROADCAST_DROPS["length"]),
+    "request_echo": (packet(11, 1, "id=1&host=box&vendor=ZELVO&product=R1"), BROADCAST_DROPS["operation"]),
     # A key found inside a longer one: "ssid=" holds "id=".
     "reply_key_inside_longer_key": (packet(12, 1, "ssid=net&host=box&vendor=ZELVO"),
                                     dict(id="net", ip=SENDER, host="box", vendor="ZELVO", type="1")),
@@ -158,17 +163,30 @@ bcast_cases = {
 }
 
 
+# What the device list does with an accepted record: its type decides first,
+# then the vendor filter for additions.
+def record_reason(expect):
+    type_ = int(expect.get("type", "0"))
+    if type_ == 4:
+        return "none"
+    if type_ not in (1, 2):
+        return "type"
+    return "none" if expect.get("vendor", "").upper() in ACCEPTED_VENDORS else "vendor"
+
+
+# `expect` is the record of an accepted datagram, the reason of a dropped SSDP
+# message, or the (result, reason) of a dropped broadcast reply.
 def write(name, ext, data, expect):
     with open(name + "." + ext, "wb") as f:
         f.write(data)
     with open(name + ".expect", "w") as f:
         f.write("sender: " + SENDER + "\n")
-        if expect is None:
-            f.write("result: dropped\n")
-        elif isinstance(expect, str):
-            f.write("result: " + expect + "\n")
+        if isinstance(expect, str):
+            f.write("result: dropped\nreason: " + expect + "\n")
+        elif isinstance(expect, tuple):
+            f.write("result: " + expect[0] + "\nreason: " + expect[1] + "\n")
         else:
-            f.write("result: accepted\n")
+            f.write("result: accepted\nreason: " + record_reason(expect) + "\n")
             for k in FIELDS:
                 f.write(k + ": " + expect.get(k, "0" if k == "type" else "") + "\n")
 

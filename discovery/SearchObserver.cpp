@@ -1,0 +1,30 @@
+#include "discovery/SearchObserver.h"
+
+#include "core/DeviceRegistry.h"
+
+std::string_view AnswerReasonCode(AnswerReason reason) {
+    switch (reason) {
+        case AnswerReason::None: return "";
+        case AnswerReason::Length: return "length";
+        case AnswerReason::Operation: return "operation";
+        case AnswerReason::NoFirmwareToken: return "no-firmware-token";
+        case AnswerReason::Malformed: return "malformed";
+        case AnswerReason::NoIdentifier: return "no-identifier";
+        case AnswerReason::Vendor: return "vendor";
+        case AnswerReason::Type: return "type";
+    }
+    return "";
+}
+
+AnswerReason FoundRecordReason(const DeviceRecord& record) {
+    // The same order as the device list's dispatch: the type decides first,
+    // and only additions pass the vendor filter (a goodbye removes whatever
+    // the vendor).
+    switch (record.nType) {
+        case RECORD_TYPE_RESPONSE:
+        case RECORD_TYPE_ALIVE:
+            return DeviceRegistry::IsAcceptedVendor(record) ? AnswerReason::None : AnswerReason::Vendor;
+        case RECORD_TYPE_BYEBYE: return AnswerReason::None;
+        default: return AnswerReason::Type;
+    }
+}
