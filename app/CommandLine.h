@@ -4,4 +4,5 @@
 
 int RunListCommand(int argc, char** argv);         // --list
 int RunWatchCommand(int argc, char** argv);        // --watch
+int RunDiagnoseCommand(int argc, char** argv);     // --diagnose
 int RunCheckLayoutCommand(int argc, char** argv);  // --check-layout

@@ -4,11 +4,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -18,6 +16,8 @@
 #include "app/CommandLine.h"
 #include "app/DeviceListing.h"
 #include "app/DeviceWatch.h"
+#include "app/SearchOptions.h"
+#include "app/SearchSocketNotice.h"
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/SearchManager.h"
@@ -26,61 +26,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kListUsage = "Usage: scoutrel --list [--wait SECONDS] [--json] [--log FILE]\n";
-constexpr const char* kWatchUsage = "Usage: scoutrel --watch [--json]\n";
+constexpr const char* kListUsage =
+    "Usage: scoutrel --list [--wait SECONDS] [--json] [--log FILE] [--probe ADDRESS]...\n";
+constexpr const char* kWatchUsage = "Usage: scoutrel --watch [--json] [--probe ADDRESS]...\n";
 constexpr auto kWatchCycle = 10s;
 constexpr auto kWatchPoll = 200ms;
 
-int UsageError(const char* usage, const std::string& problem) {
-    std::fprintf(stderr, "scoutrel: %s\n%s", problem.c_str(), usage);
-    return 2;
-}
-
-struct ListOptions {
-    double waitSeconds = 3;  // the devices' MX: every answer is in by then
-    bool json = false;
-    std::string logPath;
-};
-
-// Parses the arguments after --list; false (with a message) on bad ones.
-bool ParseListOptions(int argc, char** argv, ListOptions& options, std::string& problem) {
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--json") {
-            options.json = true;
-        } else if (a == "--wait" || a == "--log") {
-            if (i + 1 >= argc) {
-                problem = a + " needs a value";
-                return false;
-            }
-            const char* value = argv[++i];
-            if (a == "--log") {
-                if (!*value) {
-                    problem = "--log needs a file name";
-                    return false;
-                }
-                options.logPath = value;
-                continue;
-            }
-            char* end = nullptr;
-            const double seconds = std::strtod(value, &end);
-            if (end == value || *end || !std::isfinite(seconds) || seconds < 0 || seconds > 3600) {
-                problem = std::string("--wait takes a number of seconds from 0 to 3600, not '") + value + "'";
-                return false;
-            }
-            options.waitSeconds = seconds;
-        } else {
-            problem = "unknown argument '" + a + "' for --list";
-            return false;
-        }
-    }
-    return true;
-}
-
-// Waits until every search thread's worker has ended (a stop ends them at
-// once), so that the process does not exit under their feet.
-void WaitForSearchWorkers() {
-    for (const SearchThreadEntry& entry : GetSearchThreadList()) entry.thread->WaitForWorkersToEnd(1s);
+// One line on stderr when a search socket could not start; the result on
+// stdout stays as it is.
+void WarnAboutClosedSockets() {
+    const std::string warning = SearchSocketWarning(CurrentSearchSockets(), Port67HelperPath());
+    if (!warning.empty()) std::fputs(warning.c_str(), stderr);
 }
 
 // The log echoes every line to standard output. While the engine runs with
@@ -138,17 +94,21 @@ void PrintEvent(const DeviceWatch::Event& e, bool json) {
 }  // namespace
 
 int RunListCommand(int argc, char** argv) {
-    ListOptions options;
+    SearchOptions options;
     std::string problem;
-    if (!ParseListOptions(argc, argv, options, problem)) return UsageError(kListUsage, problem);
+    if (!ParseSearchOptions(argc, argv, kOptionWait | kOptionJson | kOptionLog | kOptionProbe, "--list", options,
+                            problem))
+        return SearchUsageError(kListUsage, problem);
 
     std::vector<DeviceRecord> devices;
     {
         std::optional<LogEchoToStderr> echo;
         if (!options.logPath.empty()) echo.emplace();
+        SetProbeAddresses(options.probes);
         StartSearchEngine(DeviceRegistry::Instance());
         // The engine start switches the log off; switch it on after it.
         if (!options.logPath.empty()) LogSystem::EnableLog(options.logPath);
+        WarnAboutClosedSockets();
         SearchDevices();
         std::this_thread::sleep_for(std::chrono::duration<double>(options.waitSeconds));
         devices = DeviceRegistry::Instance().Snapshot();
@@ -163,11 +123,11 @@ int RunListCommand(int argc, char** argv) {
 }
 
 int RunWatchCommand(int argc, char** argv) {
-    bool json = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) json = true;
-        else return UsageError(kWatchUsage, std::string("unknown argument '") + argv[i] + "' for --watch");
-    }
+    SearchOptions options;
+    std::string problem;
+    if (!ParseSearchOptions(argc, argv, kOptionJson | kOptionProbe, "--watch", options, problem))
+        return SearchUsageError(kWatchUsage, problem);
+    const bool json = options.json;
 
     struct sigaction stop {};
     stop.sa_handler = OnWatchSignal;
@@ -176,7 +136,9 @@ int RunWatchCommand(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
 
     DeviceRegistry& registry = DeviceRegistry::Instance();
+    SetProbeAddresses(options.probes);
     StartSearchEngine(registry);
+    WarnAboutClosedSockets();
     DeviceWatch watch;
     while (!gStopWatch) {
         registry.Clear();

@@ -14,9 +14,15 @@ void PrintUsage(std::FILE* out) {
         "Finds the portable network devices on the local network and lets you reach them.\n"
         "\n"
         "  (no option)                 open the device finder window\n"
-        "  --list [--wait SECONDS] [--json] [--log FILE]\n"
+        "  --list [--wait SECONDS] [--json] [--log FILE] [--probe ADDRESS]...\n"
         "                              search once and print the devices found\n"
-        "  --watch [--json]            search every 10 s and print devices as they come and go\n"
+        "  --watch [--json] [--probe ADDRESS]...\n"
+        "                              search every 10 s and print devices as they come and go\n"
+        "  --diagnose [--wait SECONDS] [--json] [--probe ADDRESS]...\n"
+        "                              search once and show every socket, search and answer,\n"
+        "                              why answers were rejected, and hints\n"
+        "      --probe ADDRESS         also send the searches by unicast to this device\n"
+        "                              address (repeatable), for devices behind a router or VPN\n"
         "  --check-layout FILE [--dialog N] [--section NAME] [--json]\n"
         "                              read a layout file and print what was read\n"
         "  --help                      show this text\n"
@@ -32,6 +38,7 @@ struct Mode {
 constexpr Mode kModes[] = {
     {"--list", &RunListCommand},
     {"--watch", &RunWatchCommand},
+    {"--diagnose", &RunDiagnoseCommand},
     {"--check-layout", &RunCheckLayoutCommand},
 };
 
