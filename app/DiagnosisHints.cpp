@@ -78,11 +78,17 @@ void RouteHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) 
 
 void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) {
     const auto& answers = facts.search.answers;
-    // Interfaces whose network sent nothing.
+    // Interfaces whose network sent nothing; this computer's own searches,
+    // heard back through the group, do not count.
+    const auto fromHere = [&](const std::string& from) {
+        return std::any_of(facts.interfaces.begin(), facts.interfaces.end(),
+                           [&](const LocalInterface& i) { return i.address == from; });
+    };
     for (const LocalInterface& i : facts.interfaces) {
         if (!i.up || i.loopback) continue;
-        const bool heard = std::any_of(answers.begin(), answers.end(),
-                                       [&](const TimedAnswer& a) { return i.OnSameNetwork(a.answer.from); });
+        const bool heard = std::any_of(answers.begin(), answers.end(), [&](const TimedAnswer& a) {
+            return i.OnSameNetwork(a.answer.from) && !fromHere(a.answer.from);
+        });
         if (!heard)
             hints.push_back({"no-answer-on-interface",
                              "No answer came from the network of " + i.name + " (" + i.address + "/" +

@@ -74,6 +74,48 @@ TEST(DevsimMessages, BroadcastReplyGivesItsFourTexts) {
     EXPECT_EQ(Field(result.record.szIP), "198.18.1.1");
 }
 
+// The reason the engine gives for a device's broadcast reply and for its
+// search answer, as the search threads work it out.
+std::pair<AnswerReason, AnswerReason> EngineReasons(const SimDevice& d) {
+    const std::vector<std::uint8_t> bytes = devsim::BroadcastReply(d, nullptr, 0);
+    const auto reply =
+        ParseBroadcastReply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), d.address);
+    const AnswerReason broadcast = reply.status == BroadcastReplyStatus::Accepted ? FoundRecordReason(reply.record)
+                                                                                  : BroadcastReplyReason(reply.status);
+    AnswerReason ssdp = AnswerReason::None;
+    const auto record = ParseSsdpMessage(devsim::SearchResponse(d), d.address, &ssdp);
+    if (record) ssdp = FoundRecordReason(*record);
+    return {broadcast, ssdp};
+}
+
+TEST(DevsimMessages, EachFaultMakesTheEngineRejectForItsReason) {
+    struct Case {
+        const char* code;
+        AnswerReason broadcast;
+        AnswerReason ssdp;
+    };
+    const Case cases[] = {
+        {"length", AnswerReason::Length, AnswerReason::None},
+        {"operation", AnswerReason::Operation, AnswerReason::None},
+        {"type", AnswerReason::Type, AnswerReason::None},
+        {"no-firmware-token", AnswerReason::None, AnswerReason::NoFirmwareToken},
+        {"malformed", AnswerReason::None, AnswerReason::Malformed},
+        {"no-identifier", AnswerReason::None, AnswerReason::NoIdentifier},
+        {"vendor", AnswerReason::Vendor, AnswerReason::Vendor},
+    };
+    EXPECT_EQ(EngineReasons(Sample()), std::make_pair(AnswerReason::None, AnswerReason::None));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SimDevice d = Sample();
+        ASSERT_TRUE(devsim::ApplyFault(d, c.code));
+        const auto [broadcast, ssdp] = EngineReasons(d);
+        EXPECT_EQ(AnswerReasonCode(broadcast), AnswerReasonCode(c.broadcast));
+        EXPECT_EQ(AnswerReasonCode(ssdp), AnswerReasonCode(c.ssdp));
+    }
+    SimDevice d = Sample();
+    EXPECT_FALSE(devsim::ApplyFault(d, "repeat"));
+}
+
 TEST(DevsimMessages, RecognisesSearches) {
     EXPECT_EQ(devsim::MSearchTarget("M-SEARCH * HTTP/1.1\r\nHOST: x\r\nst:  urn:a:b \r\n\r\n"), "urn:a:b");
     EXPECT_FALSE(devsim::MSearchTarget("NOTIFY * HTTP/1.1\r\nST: urn:a:b\r\n\r\n"));

@@ -20,6 +20,9 @@
 #   --second-interface   give the computer a second interface, on a second network
 #   --lan2-devices M     device namespaces on the second network (1 with
 #                        --second-interface, which this option implies)
+#   --routed-devices R   device namespaces on a third network behind a router
+#                        namespace, which forwards unicast only: broadcasts
+#                        and multicast of either side never reach the other
 #   --in-computer        run COMMAND inside the computer's namespace (default:
 #                        in the caller's namespace; reach the lab with
 #                        `ip netns exec` or `netlab.sh exec`)
@@ -31,8 +34,15 @@
 #   pc0 198.18.0.1/16  ---- pc0 [br1] d1 ... dN ---- eth0 198.18.I.1..K/16
 #   pc1 198.19.0.1/16  ---- pc1 [br2] eN+1 ...  ---- eth0 198.19.J.1..K/16
 #
+#                             router namespace
+#                           pc0 ... r0 198.18.255.254/16 ---- [br1]
+#                                   r1 198.19.240.1/24 ---- [br3] gI ... ---- eth0 198.19.240.(10+R)/24
+#
 # The computer has routes for 255.255.255.255 and 224.0.0.0/4 through pc0,
 # each device namespace through its eth0; the bridges do not snoop multicast.
+# With routed devices the computer reaches 198.19.240.0/24 through the
+# router, and those devices have it as their default route; they get one
+# address each, whatever --addresses says.
 #
 # Variables COMMAND sees:
 #   LAB_ID                  unique name of this lab (prefix of its namespaces)
@@ -46,7 +56,8 @@
 #   LAB_DEVICE_<I>_NS       namespace of device I (1-based)
 #   LAB_DEVICE_<I>_IP       its first address
 #   LAB_DEVICE_<I>_IPS      all its addresses, separated by spaces
-#   LAB_DEVICE_<I>_NET      1 or 2: the network it is on
+#   LAB_DEVICE_<I>_NET      1 or 2: the network it is on; 3: behind the router
+#   LAB_ROUTER_NS           the router's namespace, when there are routed devices
 # The same assignments are in $LAB_DIR/lab.env.
 #
 # The lab needs root (network namespaces). Without it this script fails with
@@ -111,6 +122,7 @@ devices=1
 addresses=1
 second=0
 lan2_devices=
+routed_devices=0
 in_computer=0
 timeout_s=0
 while [ $# -gt 0 ]; do
@@ -119,6 +131,7 @@ while [ $# -gt 0 ]; do
     --addresses) addresses=${2:?--addresses needs a number}; shift 2 ;;
     --second-interface) second=1; shift ;;
     --lan2-devices) lan2_devices=${2:?--lan2-devices needs a number}; second=1; shift 2 ;;
+    --routed-devices) routed_devices=${2:?--routed-devices needs a number}; shift 2 ;;
     --in-computer) in_computer=1; shift ;;
     --timeout) timeout_s=${2:?--timeout needs seconds}; shift 2 ;;
     --) shift; break ;;
@@ -128,11 +141,12 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || die "no command given: netlab.sh [OPTIONS] -- COMMAND [ARG...]"
 [ -n "$lan2_devices" ] || lan2_devices=$second
-for n in "$devices" "$addresses" "$lan2_devices" "$timeout_s"; do
+for n in "$devices" "$addresses" "$lan2_devices" "$routed_devices" "$timeout_s"; do
     [[ $n =~ ^[0-9]+$ ]] || die "not a whole number: '$n'"
 done
 [ "$addresses" -ge 1 ] && [ "$addresses" -le 254 ] || die "--addresses takes 1 to 254"
 [ "$devices" -le 254 ] && [ "$lan2_devices" -le 254 ] || die "at most 254 devices on a network"
+[ "$routed_devices" -le 200 ] || die "at most 200 routed devices"
 
 need_root
 cleanup_stale
@@ -203,7 +217,7 @@ wire() {
 LAB_BRIDGE_NS=$LAB_ID-br
 LAB_COMPUTER_NS=$LAB_ID-pc
 new_ns "$LAB_BRIDGE_NS"
-for br in br1 $([ "$second" = 1 ] && echo br2); do
+for br in br1 $([ "$second" = 1 ] && echo br2) $([ "$routed_devices" -gt 0 ] && echo br3); do
     nsip "$LAB_BRIDGE_NS" link add "$br" type bridge stp_state 0 mcast_snooping 0
     nsip "$LAB_BRIDGE_NS" link set "$br" up
 done
@@ -255,8 +269,48 @@ add_device() {
     printf 'LAB_DEVICE_%d_NS=%s\nLAB_DEVICE_%d_IP=%s\nLAB_DEVICE_%d_IPS="%s"\nLAB_DEVICE_%d_NET=%s\n' \
         "$index" "$ns" "$index" "198.$net_octet.$number.1" "$index" "$ips" "$index" "$net" >>"$env_file"
 }
+# A router between the first network and a third one: it forwards unicast
+# and nothing else (no multicast routing, and broadcasts are never routed).
+add_router() {
+    LAB_ROUTER_NS=$LAB_ID-rt
+    new_ns "$LAB_ROUTER_NS"
+    wire r0 br1 "$LAB_ROUTER_NS" r0
+    wire r1 br3 "$LAB_ROUTER_NS" r1
+    nsip "$LAB_ROUTER_NS" addr add 198.18.255.254/16 dev r0
+    nsip "$LAB_ROUTER_NS" addr add 198.19.240.1/24 dev r1
+    ip netns exec "$LAB_ROUTER_NS" sh -c 'echo 1 >/proc/sys/net/ipv4/ip_forward' ||
+        die "FAILED: cannot switch on forwarding in $LAB_ROUTER_NS"
+    nsip "$LAB_COMPUTER_NS" route add 198.19.240.0/24 via 198.18.255.254
+    printf 'LAB_ROUTER_NS=%s\n' "$LAB_ROUTER_NS" >>"$env_file"
+    export LAB_ROUTER_NS
+}
+
+add_routed_device() {
+    local number=$1 ns ip
+    index=$((index + 1))
+    ns=$LAB_ID-d$index
+    ip=198.19.240.$((10 + number))
+    new_ns "$ns"
+    wire "g$index" br3 "$ns" eth0
+    {
+        echo "addr add $ip/24 dev eth0"
+        echo "route add default via 198.19.240.1"
+        echo "route add 255.255.255.255/32 dev eth0"
+        echo "route add 224.0.0.0/4 dev eth0"
+    } >"$LAB_DIR/device$index.batch"
+    ip -n "$ns" -batch "$LAB_DIR/device$index.batch" || die "FAILED: addresses of $ns"
+    export "LAB_DEVICE_${index}_NS=$ns" "LAB_DEVICE_${index}_IP=$ip" "LAB_DEVICE_${index}_IPS=$ip" \
+        "LAB_DEVICE_${index}_NET=3"
+    printf 'LAB_DEVICE_%d_NS=%s\nLAB_DEVICE_%d_IP=%s\nLAB_DEVICE_%d_IPS="%s"\nLAB_DEVICE_%d_NET=3\n' \
+        "$index" "$ns" "$index" "$ip" "$index" "$ip" "$index" >>"$env_file"
+}
+
 for ((d = 1; d <= devices; d++)); do add_device 1 "$d"; done
 for ((d = 1; d <= lan2_devices; d++)); do add_device 2 "$d"; done
+if [ "$routed_devices" -gt 0 ]; then
+    add_router
+    for ((d = 1; d <= routed_devices; d++)); do add_routed_device "$d"; done
+fi
 LAB_DEVICE_COUNT=$index
 echo "LAB_DEVICE_COUNT=$LAB_DEVICE_COUNT" >>"$env_file"
 

@@ -56,14 +56,16 @@ std::vector<std::uint8_t> BroadcastReply(const SimDevice& device, const std::uin
     // Bytes 2 to 19 are not read by the engine; a device echoes the request's.
     if (request && requestLength >= SearchProtocol::kPacketTextOffset)
         std::memcpy(bytes.data() + 2, request + 2, SearchProtocol::kPacketTextOffset - 2);
+    bytes[0] = device.broadcastOperation;
+    bytes.resize(device.broadcastLength, 0);
     return bytes;
 }
 
 std::string LocationUrl(const SimDevice& device) {
     if (device.location) return *device.location;
     const std::string& address = device.locationAddress.empty() ? device.address : device.locationAddress;
-    return "http://" + (address.empty() ? std::string("127.0.0.1") : address) + ":" +
-           std::to_string(device.locationPort) + device.locationPath;
+    return "http://" + (address.empty() ? std::string("127.0.0.1") : address) +
+           (device.noLocationPort ? std::string() : ":" + std::to_string(device.locationPort)) + device.locationPath;
 }
 
 std::string ServerValue(const SimDevice& device) {
@@ -143,6 +145,19 @@ std::string ExpandIndex(std::string_view pattern, int index) {
         }
     }
     return out;
+}
+
+bool ApplyFault(SimDevice& device, std::string_view code) {
+    if (code == "length") device.broadcastLength = SearchProtocol::kPacketSize - 1;
+    else if (code == "operation") device.broadcastOperation = SearchProtocol::kReplyOperation + 1;
+    else if (code == "no-firmware-token") device.server = device.os + "/" + device.osVersion + " UPnP/1.0, " +
+                                                          device.vendor + "/" + device.host + "/" + device.product;
+    else if (code == "malformed") device.noLocationPort = true;
+    else if (code == "no-identifier") device.noUsn = true;
+    else if (code == "vendor") device.vendor = "ACME";
+    else if (code == "type") device.broadcastType = 3;
+    else return false;
+    return true;
 }
 
 }  // namespace devsim
