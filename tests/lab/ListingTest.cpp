@@ -171,6 +171,10 @@ TEST(CommandLine, BadArgumentsPrintUsageAndExitWith2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--list", "--wait"}, {"--list", "--wait", "soon"}, {"--list", "--wait", "-1"},
         {"--list", "--log"},  {"--list", "--bogus"},         {"--watch", "--wait", "3"},
+        {"--diagnose", "--log", "f"}, {"--diagnose", "--wait"}, {"--diagnose", "--probe"},
+        {"--list", "--probe", "239.143.255.250"}, {"--watch", "--probe", "255.255.255.255"},
+        {"--diagnose", "--probe", "travelbox.lan"}, {"--diagnose", "--probe", "198.18.1"},
+        {"--list", "--probe", "0.0.0.0"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv = {lab::BinaryPath("scoutrel")};
@@ -180,6 +184,12 @@ TEST(CommandLine, BadArgumentsPrintUsageAndExitWith2) {
         EXPECT_EQ(p.Wait(5s), 2) << args.back();
         const std::string text = lab::ReadFile(err);
         EXPECT_NE(text.find("Usage: scoutrel --"), std::string::npos) << text;
+        // A refused probe address is named, with what is wrong with it.
+        if (args.size() == 3 && args[1] == "--probe") {
+            EXPECT_NE(text.find("scoutrel: --probe takes the unicast IPv4 address of one device: '" + args[2] + "'"),
+                      std::string::npos)
+                << text;
+        }
         std::remove(err.c_str());
     }
 }

@@ -1,0 +1,273 @@
+// scoutrel --diagnose and --probe as a user runs them, in the lab's computer
+// namespace: every reason code from an answer crafted on the wire, reported
+// with its sender; the broadcast socket's failure with its cause; the word
+// --list says to an ordinary user; a device behind a router, reached only
+// with --probe.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/lab/JsonReader.h"
+#include "tests/lab/LabHarness.h"
+
+namespace {
+
+using namespace lab;
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct ScoutrelRun {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `args`, behind `prefix` (e.g. a command that drops
+// privileges) when one is given.
+ScoutrelRun Scoutrel(std::vector<std::string> args, std::vector<std::string> prefix = {}) {
+    args.insert(args.begin(), BinaryPath("scoutrel"));
+    args.insert(args.begin(), prefix.begin(), prefix.end());
+    const std::string err = ScratchPath("stderr");
+    Process p = Process::Start(args, {}, err, true);
+    ScoutrelRun run;
+    run.out = p.ReadAll(20s);
+    run.status = p.Wait(5s);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// An ordinary user without any capability.
+const std::vector<std::string> kOrdinaryUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                "--inh-caps=-all", "--bounding-set=-all"};
+
+JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefix = {}) {
+    args.insert(args.begin(), {"--diagnose", "--json"});
+    const ScoutrelRun run = Scoutrel(args, prefix);
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto value = JsonReader::Parse(run.out);
+    EXPECT_TRUE(value) << "not valid JSON:\n" << run.out << run.err;
+    if (!value) return JsonValue{};
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : value->members) {
+        keys.push_back(k);
+        EXPECT_EQ(v.type, JsonValue::Type::Array) << k;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "devices", "hints"}));
+    return *value;
+}
+
+const JsonValue* FindItem(const JsonValue& list, const std::function<bool(const JsonValue&)>& match) {
+    for (const JsonValue& item : list.items)
+        if (match(item)) return &item;
+    return nullptr;
+}
+
+std::set<std::string> HintCodes(const JsonValue& diagnosis) {
+    std::set<std::string> codes;
+    for (const JsonValue& h : diagnosis.Get("hints")->items) codes.insert(h.Text("code"));
+    return codes;
+}
+
+std::string HintText(const JsonValue& diagnosis, const std::string& code) {
+    const JsonValue* h = FindItem(*diagnosis.Get("hints"), [&](const JsonValue& v) { return v.Text("code") == code; });
+    return h ? h->Text("text") : std::string();
+}
+
+TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
+    const Lab& lab = CurrentLab();
+    const LabDevice& device = lab.Device(1);
+    ASSERT_GE(device.ips.size(), 8u);
+    // One simulated device per address: seven answer so that the engine
+    // rejects them for one reason each, the eighth answers twice (a repeat)
+    // and names another address in its LOCATION.
+    struct Fault {
+        const char* code;
+        const char* only;  // the protocol whose answer carries the fault
+    };
+    const Fault faults[] = {{"length", "broadcast"},         {"operation", "broadcast"},
+                            {"type", "broadcast"},           {"no-firmware-token", "ssdp"},
+                            {"malformed", "ssdp"},           {"no-identifier", "ssdp"},
+                            {"vendor", "ssdp"}};
+    std::vector<Simulator> sims;
+    std::map<std::string, std::string> reasonOf;  // sender -> expected reason
+    for (std::size_t i = 0; i < std::size(faults); ++i) {
+        const std::string& ip = device.ips[i];
+        sims.push_back(StartSimulator(device, {"--address", ip, "--id", std::string("fault-") + faults[i].code,
+                                               "--fault", faults[i].code, "--only", faults[i].only, "--no-alive",
+                                               "--no-byebye"}));
+        reasonOf[ip] = faults[i].code;
+    }
+    const std::string good = device.ips[7];
+    sims.push_back(StartSimulator(device, {"--address", good, "--id", "good", "--host", "goodbox", "--only",
+                                           "broadcast", "--copies", "2", "--no-alive", "--no-byebye"}));
+    sims.push_back(StartSimulator(device, {"--address", good, "--id", "good", "--host", "goodbox", "--only", "ssdp",
+                                           "--location-address", "198.18.200.200", "--no-alive", "--no-byebye"}));
+
+    const JsonValue d = Diagnose({"--wait", "1.5"});
+    const JsonValue* answers = d.Get("answers");
+    ASSERT_TRUE(answers);
+    std::map<std::string, std::set<std::string>> seen;  // sender -> reasons
+    for (const JsonValue& a : answers->items) {
+        for (const char* key : {"from", "protocol", "verdict"}) EXPECT_EQ(a.Get(key)->type, JsonValue::Type::String);
+        for (const char* key : {"port", "bytes"}) EXPECT_EQ(a.Get(key)->type, JsonValue::Type::Number);
+        const std::string verdict = a.Text("verdict");
+        EXPECT_EQ(a.Get("reason") != nullptr, verdict == "rejected") << a.Text("from");
+        seen[a.Text("from")].insert(verdict == "rejected" ? a.Text("reason") : verdict);
+        // Broadcast replies reach port 67, SSDP answers the SSDP sockets.
+        const double port = a.Get("port")->number;
+        if (a.Text("protocol") == "broadcast") EXPECT_EQ(port, 67);
+        else EXPECT_TRUE(port == 1900 || port >= 1530) << port;
+    }
+    for (const auto& [ip, reason] : reasonOf)
+        EXPECT_EQ(seen[ip], std::set<std::string>{reason}) << ip << " should have been rejected for " << reason;
+    EXPECT_EQ(seen[good], (std::set<std::string>{"accepted", "repeat"}));
+    // The 148 bytes, once cut short.
+    const JsonValue* cut =
+        FindItem(*answers, [&](const JsonValue& a) { return a.Text("from") == device.ips[0]; });
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->Get("bytes")->number, 147);
+
+    // The good device twice: by its sender (broadcast) and by its LOCATION
+    // (SSDP), the two addresses the list knows it by.
+    ASSERT_EQ(d.Get("devices")->items.size(), 2u);
+    for (const JsonValue& listed : d.Get("devices")->items) EXPECT_EQ(listed.Text("id"), "good");
+    EXPECT_TRUE(Contains(HintText(d, "location-differs"), "answered from " + good + " but its LOCATION names "
+                                                                                    "198.18.200.200"))
+        << HintText(d, "location-differs");
+
+    // The same for a person: a sentence per rejection.
+    const ScoutrelRun text = Scoutrel({"--diagnose", "--wait", "1"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out, "rejected (malformed): its LOCATION header has no host or no port")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "rejected (length): a broadcast reply is exactly 148 bytes; this one has 147"))
+        << text.out;
+}
+
+TEST(Diagnose, TakenPort67IsReportedWithItsCause) {
+    const Lab& lab = CurrentLab();
+    Simulator sim = StartSimulator(lab.Device(1), {"--no-alive", "--only", "ssdp"});
+    UdpSocket holder("", 67, false);  // another program on port 67
+    const JsonValue d = Diagnose({"--wait", "1"});
+    const JsonValue* broadcast =
+        FindItem(*d.Get("sockets"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+    ASSERT_TRUE(broadcast);
+    EXPECT_EQ(broadcast->Get("port")->number, 67);
+    EXPECT_FALSE(broadcast->Get("open")->boolean);
+    EXPECT_EQ(broadcast->Get("errno")->number, EADDRINUSE);
+    EXPECT_TRUE(Contains(HintText(d, "port-in-use"), "port 67 is in use by another program")) << HintText(d, "port-in-use");
+    // Its sends fail; the SSDP searches still find the device.
+    const JsonValue* send = FindItem(*d.Get("sends"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+    ASSERT_TRUE(send);
+    EXPECT_FALSE(send->Get("sent")->boolean);
+    EXPECT_EQ(d.Get("devices")->items.size(), 1u);
+    // --list says so on stderr and prints its table as always.
+    const ScoutrelRun list = Scoutrel({"--list", "--wait", "1"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(Contains(list.err, "the broadcast search is off: port 67 is in use by another program")) << list.err;
+    EXPECT_EQ(list.out.rfind("HOST NAME", 0), 0u) << list.out;
+}
+
+TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
+    const Lab& lab = CurrentLab();
+    Simulator sim = StartSimulator(lab.Device(1), {"--no-alive", "--id", "u-1"});
+    // --list: the JSON on stdout is what it always is, the word is on stderr.
+    const ScoutrelRun list = Scoutrel({"--list", "--json", "--wait", "1"}, kOrdinaryUser);
+    ASSERT_EQ(list.status, 0) << list.err;
+    const auto devices = JsonReader::Parse(list.out);
+    ASSERT_TRUE(devices) << list.out;
+    ASSERT_EQ(devices->items.size(), 1u) << list.out;  // found through SSDP
+    EXPECT_EQ(devices->items[0].Text("id"), "u-1");
+    std::size_t lines = 0;
+    for (char c : list.err) lines += c == '\n';
+    EXPECT_EQ(lines, 1u) << list.err;
+    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs a capability", 0), 0u) << list.err;
+    EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep ")) << list.err;
+    EXPECT_TRUE(Contains(list.err, "devices that answer only the broadcast search are not found")) << list.err;
+    EXPECT_TRUE(Contains(list.err, "scoutrel --diagnose")) << list.err;
+
+    // --watch says the same once, at its start.
+    const std::string watchErr = ScratchPath("watch-err");
+    std::vector<std::string> watchArgs = kOrdinaryUser;
+    watchArgs.insert(watchArgs.end(), {BinaryPath("scoutrel"), "--watch", "--json"});
+    Process watch = Process::Start(watchArgs, {}, watchErr, true);
+    ASSERT_TRUE(watch.ReadLine(5s));  // the device appeared
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(3s), 0);
+    EXPECT_TRUE(Contains(ReadFile(watchErr), "the broadcast search is off")) << ReadFile(watchErr);
+
+    // --diagnose gives the cause and the hint.
+    const JsonValue d = Diagnose({"--wait", "1"}, kOrdinaryUser);
+    const JsonValue* broadcast =
+        FindItem(*d.Get("sockets"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+    ASSERT_TRUE(broadcast);
+    EXPECT_FALSE(broadcast->Get("open")->boolean);
+    EXPECT_EQ(broadcast->Get("errno")->number, EACCES);
+    EXPECT_TRUE(Contains(HintText(d, "port-67-permission"), "cap_net_bind_service")) << HintText(d, "port-67-permission");
+    EXPECT_TRUE(HintCodes(d).count("firewall-unchecked"));
+}
+
+TEST(Diagnose, NoMulticastRouteIsNamed) {
+    const Lab& lab = CurrentLab();
+    ASSERT_EQ(std::system("ip route del 224.0.0.0/4"), 0);
+    Simulator sim = StartSimulator(lab.Device(1), {"--no-alive", "--only", "broadcast"});
+    const JsonValue d = Diagnose({"--wait", "1"});
+    EXPECT_TRUE(HintCodes(d).count("no-multicast-route")) << HintText(d, "no-multicast-route");
+    // The broadcast search still finds the device.
+    EXPECT_EQ(d.Get("devices")->items.size(), 1u);
+}
+
+TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {
+    const Lab& lab = CurrentLab();
+    const LabDevice& far = lab.Device(2);
+    ASSERT_EQ(far.net, 3);
+    Simulator sim = StartSimulator(far, {"--unicast-only", "--address", far.ip, "--id", "far-1"});
+
+    const ScoutrelRun without = Scoutrel({"--list", "--json", "--wait", "1"});
+    EXPECT_EQ(without.status, 0) << without.err;
+    EXPECT_EQ(without.out, "[]\n");
+
+    const ScoutrelRun with = Scoutrel({"--list", "--json", "--wait", "1", "--probe", far.ip});
+    EXPECT_EQ(with.status, 0) << with.err;
+    const auto devices = JsonReader::Parse(with.out);
+    ASSERT_TRUE(devices) << with.out;
+    ASSERT_EQ(devices->items.size(), 1u) << with.out << sim.Log();
+    EXPECT_EQ(devices->items[0].Text("id"), "far-1");
+    EXPECT_EQ(devices->items[0].Text("ip"), far.ip);
+
+    const JsonValue d = Diagnose({"--wait", "1", "--probe", far.ip});
+    std::set<std::string> protocols;
+    for (const JsonValue& a : d.Get("answers")->items)
+        if (a.Text("from") == far.ip && a.Text("verdict") == "accepted") protocols.insert(a.Text("protocol"));
+    EXPECT_EQ(protocols, (std::set<std::string>{"broadcast", "ssdp"}));
+    // The probes left from the usual sockets: 67 to port 68, the SSDP
+    // sockets to port 1900.
+    std::set<std::pair<std::string, double>> probes;
+    for (const JsonValue& s : d.Get("sends")->items) {
+        if (!s.Get("probe")->boolean) continue;
+        EXPECT_EQ(s.Text("to"), far.ip);
+        EXPECT_TRUE(s.Get("sent")->boolean);
+        probes.insert({s.Text("search"), s.Get("port")->number});
+    }
+    EXPECT_TRUE(probes.count({"broadcast", 68}));
+    EXPECT_TRUE(probes.count({"multicast", 1900}));
+    EXPECT_TRUE(probes.count({"interface", 1900}));
+
+    // --watch finds it with the probe as well.
+    Process watch = Process::Start({BinaryPath("scoutrel"), "--watch", "--json", "--probe", far.ip}, {},
+                                   ScratchPath("watch-err"), true);
+    const auto line = watch.ReadLine(5s);
+    ASSERT_TRUE(line);
+    const auto event = JsonReader::Parse(*line);
+    ASSERT_TRUE(event && event->Get("device")) << *line;
+    EXPECT_EQ(event->Get("device")->Text("id"), "far-1");
+    watch.Signal(SIGINT);
+    EXPECT_EQ(watch.Wait(3s), 0);
+}
+
+}  // namespace
