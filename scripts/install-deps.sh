@@ -25,6 +25,8 @@ packages=(
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
   # A real window manager for the window tests that move the window.
   openbox
+  # The diagnosis reads the firewall rules with nft; the lab tests write some.
+  nftables
 )
 
 missing=()

@@ -222,6 +222,30 @@ TEST(Diagnose, NoMulticastRouteIsNamed) {
     EXPECT_EQ(d.Get("devices")->items.size(), 1u);
 }
 
+TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
+    const Lab& lab = CurrentLab();
+    // Rules of the computer's namespace only: SSDP to 1900 and the ports from
+    // 1500 to 1600 are dropped, DNS too (which does not matter here).
+    ASSERT_EQ(std::system("nft add table inet lab && "
+                          "nft add chain inet lab in '{ type filter hook input priority 0; policy accept; }' && "
+                          "nft add rule inet lab in udp dport 1900 drop && "
+                          "nft add rule inet lab in udp dport '{ 53, 1500-1600 }' counter reject"),
+              0);
+    Simulator sim = StartSimulator(lab.Device(1), {"--no-alive"});
+    const JsonValue d = Diagnose({"--wait", "1"});
+    std::vector<std::string> drops;
+    for (const JsonValue& h : d.Get("hints")->items)
+        if (h.Text("code") == "firewall-drops") drops.push_back(h.Text("text"));
+    ASSERT_EQ(drops.size(), 2u) << d.Get("hints")->items.size();
+    EXPECT_EQ(drops[0], "The firewall (nft) drops UDP to port 1900: 'udp dport 1900 drop'.");
+    EXPECT_TRUE(Contains(drops[1], "drops UDP to port 1530: 'udp dport { 53, 1500-1600 } counter")) << drops[1];
+    // The answers to port 1900 and 1530 never arrive; the broadcast reply does.
+    std::set<double> ports;
+    for (const JsonValue& a : d.Get("answers")->items)
+        if (a.Text("from") == lab.Device(1).ip) ports.insert(a.Get("port")->number);
+    EXPECT_EQ(ports, std::set<double>{67});
+}
+
 TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {
     const Lab& lab = CurrentLab();
     const LabDevice& far = lab.Device(2);
