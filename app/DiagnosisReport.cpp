@@ -1,5 +1,6 @@
 // The diagnosis printed for a person and as JSON.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/DeviceListing.h"
@@ -78,9 +79,14 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
     }
     out += "\nSends\n";
     if (facts.search.sends.empty()) out += "  (none)\n";
-    for (const SearchSendEvent& s : facts.search.sends)
+    for (const SearchSendEvent& s : facts.search.sends) {
+        // A socket that could not start has no descriptor to send from.
+        const std::string result = s.sent                    ? "sent"
+                                   : s.errorNumber == EBADF ? "not sent: the socket is not open"
+                                                            : "FAILED: " + s.error;
         out += Format("  port %-5d -> %-22s %s%s\n", s.fromPort, (s.to + ":" + std::to_string(s.toPort)).c_str(),
-                      s.sent ? "sent" : ("FAILED: " + s.error).c_str(), s.probe ? " (probe)" : "");
+                      result.c_str(), s.probe ? " (probe)" : "");
+    }
     out += Format("\nAnswers (%zu)\n", facts.search.answers.size());
     if (facts.search.answers.empty()) out += "  (none)\n";
     for (const TimedAnswer& t : facts.search.answers) {

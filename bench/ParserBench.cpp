@@ -1,6 +1,8 @@
 // Throughput of the two answer parsers, in messages per second: the bare
 // parse functions and the threads' HandleReceiveInfo (parse, last-device
-// check, hand-off to a target that does nothing, log switched off).
+// check, hand-off to a target that does nothing, log switched off), without
+// an observer as the window and --list run it, and with one that only
+// counts, as --diagnose runs it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,10 +91,21 @@ void BM_ParseSsdpForeignMessage(benchmark::State& state) {
 
 std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
 
+// An observer that does the least an observer can do.
+class CountingObserver : public SearchObserver {
+public:
+    void OnSocketStart(const SocketStartEvent&) override {}
+    void OnGroupJoin(const GroupJoinEvent&) override {}
+    void OnSearchSent(const SearchSendEvent&) override {}
+    void OnAnswer(const AnswerEvent&) override { ++answers; }
+    std::size_t answers = 0;
+};
+
 template <typename Thread>
-void HandleAll(benchmark::State& state, std::string (*make)(int)) {
+void HandleAll(benchmark::State& state, std::string (*make)(int), SearchObserver* observer = nullptr) {
     SetFoundDeviceTarget(&IgnoreRecord);
     Thread thread;  // never started: no socket
+    thread.SetSearchObserver(observer);
     const auto messages = Messages(make);
     std::size_t i = 0;
     for (auto _ : state) {
@@ -108,6 +121,14 @@ void BM_BroadcastHandleReceiveInfo(benchmark::State& state) {
 void BM_MulticastHandleReceiveInfo(benchmark::State& state) {
     HandleAll<CSearchDeviceMulticastThread>(state, &Answer);
 }
+void BM_BroadcastHandleReceiveInfoObserved(benchmark::State& state) {
+    CountingObserver observer;
+    HandleAll<CSearchDeviceBroadcastThread>(state, &Reply, &observer);
+}
+void BM_MulticastHandleReceiveInfoObserved(benchmark::State& state) {
+    CountingObserver observer;
+    HandleAll<CSearchDeviceMulticastThread>(state, &Answer, &observer);
+}
 
 }  // namespace
 
@@ -117,5 +138,7 @@ BENCHMARK(BM_ParseSsdpNotify);
 BENCHMARK(BM_ParseSsdpForeignMessage);
 BENCHMARK(BM_BroadcastHandleReceiveInfo);
 BENCHMARK(BM_MulticastHandleReceiveInfo);
+BENCHMARK(BM_BroadcastHandleReceiveInfoObserved);
+BENCHMARK(BM_MulticastHandleReceiveInfoObserved);
 
 BENCHMARK_MAIN();
