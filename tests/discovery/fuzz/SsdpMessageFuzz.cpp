@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new CSearchDeviceMulticastThread();
     }();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // Asking for the reason of a drop changes nothing about the result, and
+    // every drop has one.
+    AnswerReason reason = AnswerReason::None;
+    const auto withReason = ParseSsdpMessage(bytes, "198.18.0.1", &reason);
     if (const auto record = ParseSsdpMessage(bytes, "198.18.0.1")) {
+        if (!withReason || !(*withReason == *record) || withReason->nType != record->nType) __builtin_trap();
         const RecordText* fields[] = {&record->szDeviceID, &record->szIP,     &record->szHostName,
                                       &record->szProduct,  &record->szExtraInfo, &record->szFirmwareVersion,
                                       &record->szVendor,   &record->szSSID,   &record->szMAC0,
@@ -32,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!Terminated(*field)) __builtin_trap();
         }
         if (record->nType != 0 && record->nType != 1 && record->nType != 2 && record->nType != 4) __builtin_trap();
+    } else if (withReason || reason == AnswerReason::None) {
+        __builtin_trap();
     }
     const std::size_t received = size < 1024 ? size : 1024;
     std::vector<char> buffer(received + 1, '\0');
