@@ -37,6 +37,7 @@ std::string ProbeAddressProblem(const std::string& text, const std::vector<Local
     if (first >= 224 && first <= 239) return quoted + " is a multicast address; give the address of one device";
     if (first >= 240) return quoted + " is a reserved address, not the address of a device";
     if (first == 0) return quoted + " is not the address of a device (0.x.x.x means this network)";
+    if (first == 127) return quoted + " is this computer itself, not a device";
     for (const LocalInterface& i : interfaces)
         if (!i.broadcast.empty() && i.broadcast == text)
             return quoted + " is the broadcast address of the network of " + i.name + "; give the address of one device";

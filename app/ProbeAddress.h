@@ -9,5 +9,6 @@
 
 // Empty when `text` is a unicast IPv4 address in dotted decimal form;
 // otherwise a sentence that says what is wrong with it. `interfaces` gives
-// the broadcast addresses of the local networks, which are refused too.
+// the broadcast addresses of the local networks, which are refused too, as
+// are this computer's loopback addresses.
 std::string ProbeAddressProblem(const std::string& text, const std::vector<LocalInterface>& interfaces);

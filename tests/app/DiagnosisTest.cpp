@@ -35,7 +35,7 @@ TEST(ProbeAddress, OnlyOneUnicastAddressInDottedFormIsTaken) {
     const Case cases[] = {
         {"192.168.8.1", ""},
         {"10.0.0.254", ""},
-        {"127.0.0.1", ""},
+        {"127.0.0.1", "this computer"},
         {"255.255.255.255", "broadcast address"},
         {"192.168.8.255", "broadcast address of the network of wlan0"},
         {"239.143.255.250", "multicast"},
