@@ -65,6 +65,7 @@ std::string SocketFailureText(const SearchSocketState& socket, const std::string
 std::string SearchSocketWarning(const std::vector<SearchSocketState>& sockets, const std::string& helperPath) {
     std::string problems;
     bool broadcastOff = false;
+    bool multicastOff = false;
     bool anySsdpOpen = false;
     for (const SearchSocketState& s : sockets) {
         if (s.open) {
@@ -72,14 +73,20 @@ std::string SearchSocketWarning(const std::vector<SearchSocketState>& sockets, c
             continue;
         }
         if (s.kind == SearchSocketKind::Broadcast) broadcastOff = true;
+        if (s.kind == SearchSocketKind::Multicast) multicastOff = true;
         if (!problems.empty()) problems += "; ";
         problems += SearchName(s.kind, s.address, s.port) + " is off: " + SocketFailureText(s, helperPath);
     }
     if (problems.empty()) return {};
     std::string cost;
-    if (!anySsdpOpen && broadcastOff) cost = "no device can be found";
-    else if (broadcastOff) cost = "devices that answer only the broadcast search are not found";
-    else if (!anySsdpOpen) cost = "devices that answer only SSDP are not found";
-    else cost = "fewer searches go out";
+    if (!anySsdpOpen && broadcastOff) {
+        cost = "no device can be found";
+    } else {
+        if (broadcastOff) cost = "devices that answer only the broadcast search are not found";
+        else if (!anySsdpOpen) cost = "devices that answer only SSDP are not found";
+        if (multicastOff && anySsdpOpen)
+            cost += std::string(cost.empty() ? "" : ", and ") + "devices announcing themselves are not heard";
+        if (cost.empty()) cost = "the search does not leave from every address";
+    }
     return "scoutrel: " + problems + ". So " + cost + "; 'scoutrel --diagnose' tells more.\n";
 }

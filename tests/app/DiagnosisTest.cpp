@@ -288,8 +288,14 @@ TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {
     EXPECT_NE(noCapability.find("--diagnose"), std::string::npos);
     EXPECT_EQ(noCapability.find('\n'), noCapability.size() - 1);  // one line
 
+    broadcast.open = true;
     multicast.open = false;
     multicast.errorNumber = EADDRINUSE;
+    const std::string noAnnouncements = SearchSocketWarning({broadcast, multicast, perInterface}, "");
+    EXPECT_NE(noAnnouncements.find("So devices announcing themselves are not heard"), std::string::npos)
+        << noAnnouncements;
+
+    broadcast.open = false;
     perInterface.open = false;
     perInterface.errorNumber = EADDRNOTAVAIL;
     const std::string nothing = SearchSocketWarning({broadcast, multicast, perInterface}, "");
