@@ -115,6 +115,33 @@ void AddDrops(std::vector<FirewallDrop>& drops, const std::vector<int>& ports, c
     }
 }
 
+// The verdicts of one input chain, rule by rule: a port accepted earlier
+// in the chain is not dropped by a later rule, and a policy of drop takes
+// the ports no rule accepted.
+class InputChain {
+public:
+    InputChain(const std::vector<int>& ports, std::vector<FirewallDrop>& drops) : ports_(ports), drops_(drops) {}
+    void Rule(bool drop, const std::vector<int>& covered, const std::string& rule) {
+        if (drop) AddDrops(drops_, NotAccepted(covered), rule);
+        else accepted_.insert(accepted_.end(), covered.begin(), covered.end());
+    }
+    void End(const std::string& policyDrop) {
+        if (!policyDrop.empty()) AddDrops(drops_, NotAccepted(ports_), policyDrop);
+        accepted_.clear();
+    }
+
+private:
+    std::vector<int> NotAccepted(const std::vector<int>& ports) const {
+        std::vector<int> rest;
+        for (int port : ports)
+            if (std::find(accepted_.begin(), accepted_.end(), port) == accepted_.end()) rest.push_back(port);
+        return rest;
+    }
+    const std::vector<int>& ports_;
+    std::vector<FirewallDrop>& drops_;
+    std::vector<int> accepted_;
+};
+
 std::optional<std::string> FindProgram(const std::string& name) {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     // An ordinary user's PATH often leaves out the system folders.
@@ -133,19 +160,13 @@ std::optional<std::string> FindProgram(const std::string& name) {
 
 std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vector<int>& ports) {
     std::vector<FirewallDrop> drops;
+    InputChain chain(ports, drops);
     bool inputChain = false;
     std::string policyDrop;
-    std::vector<int> accepted;
     const auto endChain = [&] {
-        if (inputChain && !policyDrop.empty()) {
-            std::vector<int> rest;
-            for (int port : ports)
-                if (std::find(accepted.begin(), accepted.end(), port) == accepted.end()) rest.push_back(port);
-            AddDrops(drops, rest, policyDrop);
-        }
+        if (inputChain) chain.End(policyDrop);
         inputChain = false;
         policyDrop.clear();
-        accepted.clear();
     };
     for (const std::string& line : Lines(ruleset)) {
         if (line.rfind("chain ", 0) == 0) {
@@ -159,23 +180,12 @@ std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vect
         }
         if (!inputChain) continue;
         const bool drop = HasWord(line, "drop") || HasWord(line, "reject");
-        const bool accept = HasWord(line, "accept");
-        if (!drop && !accept) continue;
+        if (!drop && !HasWord(line, "accept")) continue;
         // Rules about TCP only, or about other protocols, do not matter here.
         if (line.find("tcp dport") != std::string::npos && line.find("udp") == std::string::npos) continue;
         const bool aboutUdp = line.find("udp") != std::string::npos && line.find("dport") == std::string::npos;
-        const auto ranges = UdpPorts(line, {"udp dport ", "th dport "}, aboutUdp);
-        if (!ranges) continue;
-        const std::vector<int> covered = Covered(*ranges, ports);
-        if (drop) {
-            // A port accepted earlier in the chain is not dropped by it.
-            std::vector<int> dropped;
-            for (int port : covered)
-                if (std::find(accepted.begin(), accepted.end(), port) == accepted.end()) dropped.push_back(port);
-            AddDrops(drops, dropped, line);
-        } else {
-            accepted.insert(accepted.end(), covered.begin(), covered.end());
-        }
+        if (const auto ranges = UdpPorts(line, {"udp dport ", "th dport "}, aboutUdp))
+            chain.Rule(drop, Covered(*ranges, ports), line);
     }
     endChain();
     return drops;
@@ -183,9 +193,9 @@ std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vect
 
 std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::vector<int>& ports) {
     std::vector<FirewallDrop> drops;
+    InputChain chain(ports, drops);
     bool filterTable = false;
     std::string policyDrop;
-    std::vector<int> accepted;
     for (const std::string& line : Lines(saved)) {
         if (line.rfind("*", 0) == 0) {
             filterTable = line == "*filter";
@@ -198,35 +208,20 @@ std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::v
         }
         if (line.rfind("-A INPUT ", 0) != 0) continue;
         const bool drop = line.find("-j DROP") != std::string::npos || line.find("-j REJECT") != std::string::npos;
-        const bool accept = line.find("-j ACCEPT") != std::string::npos;
-        if (!drop && !accept) continue;
+        if (!drop && line.find("-j ACCEPT") == std::string::npos) continue;
         const bool udp = line.find("-p udp") != std::string::npos || line.find("-p 17") != std::string::npos;
         const bool anyProtocol = line.find(" -p ") == std::string::npos;
         if (!udp && !anyProtocol) continue;
-        const bool hasPort = line.find("--dport") != std::string::npos;
         // A rule without protocol and port but with other conditions (an
         // address, an interface) cannot be judged here.
         if (anyProtocol && (line.find(" -s ") != std::string::npos || line.find(" -i ") != std::string::npos ||
                             line.find(" -m ") != std::string::npos))
             continue;
-        const auto ranges = UdpPorts(line, {"--dports ", "--dport "}, !hasPort);
-        if (!ranges) continue;
-        const std::vector<int> covered = Covered(*ranges, ports);
-        if (drop) {
-            std::vector<int> dropped;
-            for (int port : covered)
-                if (std::find(accepted.begin(), accepted.end(), port) == accepted.end()) dropped.push_back(port);
-            AddDrops(drops, dropped, line);
-        } else {
-            accepted.insert(accepted.end(), covered.begin(), covered.end());
-        }
+        const bool hasPort = line.find("--dport") != std::string::npos;
+        if (const auto ranges = UdpPorts(line, {"--dports ", "--dport "}, !hasPort))
+            chain.Rule(drop, Covered(*ranges, ports), line);
     }
-    if (!policyDrop.empty()) {
-        std::vector<int> rest;
-        for (int port : ports)
-            if (std::find(accepted.begin(), accepted.end(), port) == accepted.end()) rest.push_back(port);
-        AddDrops(drops, rest, policyDrop);
-    }
+    chain.End(policyDrop);
     return drops;
 }
 
