@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr const char* kDiagnoseUsage = "Usage: scoutrel --diagnose [--wait SECONDS] [--json] [--probe ADDRESS]...\n";
+constexpr const char* kDiagnoseUsage =
+    "Usage: scoutrel --diagnose [--wait SECONDS] [--json] [--probe ADDRESS]...\n";
 
 // The local ports the searches use: the fixed ones and every port a socket
 // was opened on.
@@ -34,7 +35,8 @@ std::vector<int> SearchPorts(const RecordedSearch& search) {
 int RunDiagnoseCommand(int argc, char** argv) {
     SearchOptions options;
     std::string problem;
-    if (!ParseSearchOptions(argc, argv, kOptionWait | kOptionJson | kOptionProbe, "--diagnose", options, problem))
+    if (!ParseSearchOptions(argc, argv, kOptionWait | kOptionJson | kOptionProbe, "--diagnose", options,
+                            problem))
         return SearchUsageError(kDiagnoseUsage, problem);
 
     DiagnosisFacts facts;

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "app/Diagnosis.h"
 #include "app/DeviceListing.h"
+#include "app/Diagnosis.h"
 #include "app/SearchSocketNotice.h"
 
 namespace {
@@ -30,8 +30,10 @@ std::vector<SocketStartEvent> LastStarts(const std::vector<SocketStartEvent>& st
         auto same = std::find_if(last.begin(), last.end(), [&](const SocketStartEvent& l) {
             return l.kind == e.kind && l.localAddress == e.localAddress;
         });
-        if (same == last.end()) last.push_back(e);
-        else *same = e;
+        if (same == last.end())
+            last.push_back(e);
+        else
+            *same = e;
     }
     return last;
 }
@@ -41,8 +43,10 @@ void SocketHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
         if (e.opened) continue;
         const SearchSocketState s = StateOf(e);
         std::string code = "socket-failed";
-        if (e.errorNumber == EACCES) code = e.kind == SearchSocketKind::Broadcast ? "port-67-permission" : "port-permission";
-        else if (e.errorNumber == EADDRINUSE) code = "port-in-use";
+        if (e.errorNumber == EACCES)
+            code = e.kind == SearchSocketKind::Broadcast ? "port-67-permission" : "port-permission";
+        else if (e.errorNumber == EADDRINUSE)
+            code = "port-in-use";
         std::string name = SearchName(e.kind, e.localAddress, e.port);
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         hints.push_back({code, name + " is off: " + SocketFailureText(s, facts.port67Helper) + "."});
@@ -51,12 +55,14 @@ void SocketHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
     for (const SearchSendEvent& e : facts.search.sends) {
         if (e.sent) continue;
         // A socket that could not start fails every send; that is said above.
-        const bool closed = std::any_of(facts.search.sockets.begin(), facts.search.sockets.end(),
-                                        [&](const SocketStartEvent& s) { return s.port == e.fromPort && !s.opened; });
+        const bool closed =
+            std::any_of(facts.search.sockets.begin(), facts.search.sockets.end(),
+                        [&](const SocketStartEvent& s) { return s.port == e.fromPort && !s.opened; });
         const std::string key = std::to_string(e.fromPort) + ">" + e.to;
         if (closed || !reported.insert(key).second) continue;
-        hints.push_back({"send-failed", "The search from port " + std::to_string(e.fromPort) + " to " + e.to + ":" +
-                                            std::to_string(e.toPort) + " could not be sent: " + e.error + "."});
+        hints.push_back({"send-failed", "The search from port " + std::to_string(e.fromPort) + " to " + e.to +
+                                            ":" + std::to_string(e.toPort) +
+                                            " could not be sent: " + e.error + "."});
     }
 }
 
@@ -64,11 +70,12 @@ void RouteHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) 
     const bool joinFailed = std::any_of(facts.search.joins.begin(), facts.search.joins.end(),
                                         [](const GroupJoinEvent& j) { return !j.joined; });
     if (!facts.multicastRoute.routed) {
-        hints.push_back({"no-multicast-route",
-                         "There is no route for multicast (239.143.255.250: " + facts.multicastRoute.error +
-                             "): the SSDP search cannot leave this computer through the group and announcements "
-                             "are not heard. A default route, or a route for 224.0.0.0/4 on the interface of the "
-                             "devices' network, lets it out."});
+        hints.push_back(
+            {"no-multicast-route",
+             "There is no route for multicast (239.143.255.250: " + facts.multicastRoute.error +
+                 "): the SSDP search cannot leave this computer through the group and announcements "
+                 "are not heard. A default route, or a route for 224.0.0.0/4 on the interface of the "
+                 "devices' network, lets it out."});
     } else if (joinFailed) {
         hints.push_back({"group-join-failed",
                          "The SSDP socket could not join the devices' group, so announcements are not heard; "
@@ -100,12 +107,13 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
     std::set<std::string> told;
     for (const TimedAnswer& t : answers) {
         const AnswerEvent& a = t.answer;
-        if (a.protocol != AnswerProtocol::Ssdp || !a.hasRecord || a.verdict == AnswerVerdict::Rejected) continue;
+        if (a.protocol != AnswerProtocol::Ssdp || !a.hasRecord || a.verdict == AnswerVerdict::Rejected)
+            continue;
         const std::string ip(DeviceRecord::View(a.record.szIP));
         if (ip == a.from || !told.insert(a.from + ">" + ip).second) continue;
         hints.push_back({"location-differs",
-                         "The device " + DisplayText(DeviceRecord::View(a.record.szHostName)) + " answered from " +
-                             a.from + " but its LOCATION names " + DisplayText(ip) +
+                         "The device " + DisplayText(DeviceRecord::View(a.record.szHostName)) +
+                             " answered from " + a.from + " but its LOCATION names " + DisplayText(ip) +
                              "; the list shows, and opens, " + DisplayText(ip) + "."});
     }
     // Answers that all fell to the vendor filter.
@@ -115,8 +123,10 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
     for (const TimedAnswer& t : answers) {
         if (t.answer.verdict == AnswerVerdict::Repeat) continue;
         ++fresh;
-        if (t.answer.reason != AnswerReason::Vendor) allVendor = false;
-        else vendors.insert(DisplayText(DeviceRecord::View(t.answer.record.szVendor)));
+        if (t.answer.reason != AnswerReason::Vendor)
+            allVendor = false;
+        else
+            vendors.insert(DisplayText(DeviceRecord::View(t.answer.record.szVendor)));
     }
     if (fresh > 0 && allVendor) {
         std::string names;
@@ -131,14 +141,16 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
         const bool answered = std::any_of(answers.begin(), answers.end(),
                                           [&](const TimedAnswer& a) { return a.answer.from == probe; });
         if (!answered)
-            hints.push_back({"probe-unanswered", "Nothing answered from " + probe +
-                                                     ": no device there, or a firewall on the way drops UDP to its "
-                                                     "ports 68 and 1900 or the answers to this computer."});
+            hints.push_back(
+                {"probe-unanswered", "Nothing answered from " + probe +
+                                         ": no device there, or a firewall on the way drops UDP to its "
+                                         "ports 68 and 1900 or the answers to this computer."});
     }
     if (facts.devices.empty() && facts.probes.empty())
-        hints.push_back({"try-probe",
-                         "Broadcast and multicast do not cross routers or most VPNs: a device on another network "
-                         "is found with --probe ADDRESS."});
+        hints.push_back(
+            {"try-probe",
+             "Broadcast and multicast do not cross routers or most VPNs: a device on another network "
+             "is found with --probe ADDRESS."});
 }
 
 void FirewallHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) {
@@ -157,7 +169,8 @@ void FirewallHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hint
         std::string ports;
         for (int p : byRule[rule]) ports += (ports.empty() ? "" : ", ") + std::to_string(p);
         hints.push_back({"firewall-drops", "The firewall (" + f.tool + ") drops UDP to port" +
-                                               (byRule[rule].size() > 1 ? "s " : " ") + ports + ": '" + rule + "'."});
+                                               (byRule[rule].size() > 1 ? "s " : " ") + ports + ": '" + rule +
+                                               "'."});
     }
 }
 
@@ -174,7 +187,8 @@ std::vector<DiagnosisHint> DiagnosisHints(const DiagnosisFacts& facts) {
 
 std::string ReasonMeaning(const AnswerEvent& a) {
     switch (a.reason) {
-        case AnswerReason::None: return {};
+        case AnswerReason::None:
+            return {};
         case AnswerReason::Length:
             return "a broadcast reply is exactly 148 bytes; this one has " + std::to_string(a.bytes);
         case AnswerReason::Operation:
@@ -183,15 +197,18 @@ std::string ReasonMeaning(const AnswerEvent& a) {
                        : "it is neither an answer to a search nor an announcement";
         case AnswerReason::NoFirmwareToken:
             return "it does not carry the devices' firmware token KYMO: another kind of device, or a search";
-        case AnswerReason::Malformed: return "its LOCATION header has no host or no port";
-        case AnswerReason::NoIdentifier: return "it has no identifier (a USN header with uuid:ID::)";
+        case AnswerReason::Malformed:
+            return "its LOCATION header has no host or no port";
+        case AnswerReason::NoIdentifier:
+            return "it has no identifier (a USN header with uuid:ID::)";
         case AnswerReason::Vendor:
             return "the vendor '" + DisplayText(DeviceRecord::View(a.record.szVendor)) +
                    "' is not one whose devices this program lists";
         case AnswerReason::Type:
-            return a.hasRecord ? "its kind (type " + std::to_string(a.record.nType) +
-                                     ") neither adds nor removes a device"
-                               : "an announcement of something other than a device's root, or of no known kind";
+            return a.hasRecord
+                       ? "its kind (type " + std::to_string(a.record.nType) +
+                             ") neither adds nor removes a device"
+                       : "an announcement of something other than a device's root, or of no known kind";
     }
     return {};
 }

@@ -14,20 +14,28 @@ using DeviceListing::JsonString;
 
 const char* KindKey(SearchSocketKind kind) {
     switch (kind) {
-        case SearchSocketKind::Broadcast: return "broadcast";
-        case SearchSocketKind::Multicast: return "multicast";
-        case SearchSocketKind::PerInterface: return "interface";
+        case SearchSocketKind::Broadcast:
+            return "broadcast";
+        case SearchSocketKind::Multicast:
+            return "multicast";
+        case SearchSocketKind::PerInterface:
+            return "interface";
     }
     return "";
 }
 
-const char* ProtocolKey(AnswerProtocol protocol) { return protocol == AnswerProtocol::Broadcast ? "broadcast" : "ssdp"; }
+const char* ProtocolKey(AnswerProtocol protocol) {
+    return protocol == AnswerProtocol::Broadcast ? "broadcast" : "ssdp";
+}
 
 const char* VerdictKey(AnswerVerdict verdict) {
     switch (verdict) {
-        case AnswerVerdict::Accepted: return "accepted";
-        case AnswerVerdict::Rejected: return "rejected";
-        case AnswerVerdict::Repeat: return "repeat";
+        case AnswerVerdict::Accepted:
+            return "accepted";
+        case AnswerVerdict::Rejected:
+            return "rejected";
+        case AnswerVerdict::Repeat:
+            return "repeat";
     }
     return "";
 }
@@ -38,7 +46,9 @@ std::string Format(const char* format, auto... args) {
     return line;
 }
 
-std::string AddressOrAny(const std::string& address) { return address.empty() ? "any address" : address; }
+std::string AddressOrAny(const std::string& address) {
+    return address.empty() ? "any address" : address;
+}
 
 // The group membership reported for a socket's port, as text.
 std::string GroupNote(const DiagnosisFacts& facts, int port) {
@@ -65,7 +75,8 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
                       (i.address + "/" + std::to_string(i.prefixLength)).c_str(), i.up ? "up" : "down",
                       i.multicast ? ", multicast" : "", i.loopback ? ", loopback" : "");
     out += "  multicast route: ";
-    out += facts.multicastRoute.routed ? "from " + facts.multicastRoute.source : "none (" + facts.multicastRoute.error + ")";
+    out += facts.multicastRoute.routed ? "from " + facts.multicastRoute.source
+                                       : "none (" + facts.multicastRoute.error + ")";
     out += "\n\nSockets\n";
     for (const SocketStartEvent& s : facts.search.sockets) {
         const std::string name = SearchName(s.kind, s.localAddress, s.port);
@@ -81,18 +92,19 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
     if (facts.search.sends.empty()) out += "  (none)\n";
     for (const SearchSendEvent& s : facts.search.sends) {
         // A socket that could not start has no descriptor to send from.
-        const std::string result = s.sent                    ? "sent"
+        const std::string result = s.sent                   ? "sent"
                                    : s.errorNumber == EBADF ? "not sent: the socket is not open"
                                                             : "FAILED: " + s.error;
-        out += Format("  port %-5d -> %-22s %s%s\n", s.fromPort, (s.to + ":" + std::to_string(s.toPort)).c_str(),
-                      result.c_str(), s.probe ? " (probe)" : "");
+        out +=
+            Format("  port %-5d -> %-22s %s%s\n", s.fromPort, (s.to + ":" + std::to_string(s.toPort)).c_str(),
+                   result.c_str(), s.probe ? " (probe)" : "");
     }
     out += Format("\nAnswers (%zu)\n", facts.search.answers.size());
     if (facts.search.answers.empty()) out += "  (none)\n";
     for (const TimedAnswer& t : facts.search.answers) {
         const AnswerEvent& a = t.answer;
-        out += Format("  %6.3fs  %-15s -> port %-5d %-9s %4zu bytes  ", t.seconds, a.from.c_str(), a.localPort,
-                      ProtocolKey(a.protocol), a.bytes);
+        out += Format("  %6.3fs  %-15s -> port %-5d %-9s %4zu bytes  ", t.seconds, a.from.c_str(),
+                      a.localPort, ProtocolKey(a.protocol), a.bytes);
         if (a.verdict == AnswerVerdict::Rejected) {
             const bool ownAddress = std::any_of(facts.interfaces.begin(), facts.interfaces.end(),
                                                 [&](const LocalInterface& i) { return i.address == a.from; });
@@ -105,7 +117,8 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
         }
     }
     out += Format("\nDevices (%zu)\n", facts.devices.size());
-    if (facts.devices.empty()) out += "  (none)\n";
+    if (facts.devices.empty())
+        out += "  (none)\n";
     else {
         const std::string table = DeviceListing::Table(facts.devices);
         std::size_t start = 0;
@@ -116,9 +129,12 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
         }
     }
     out += "\nFirewall\n  ";
-    if (!facts.firewall.checked) out += "not checked: " + facts.firewall.why + "\n";
-    else if (facts.firewall.drops.empty()) out += "read with " + facts.firewall.tool + ": no rule drops the search ports\n";
-    else out += "read with " + facts.firewall.tool + ": see the hints\n";
+    if (!facts.firewall.checked)
+        out += "not checked: " + facts.firewall.why + "\n";
+    else if (facts.firewall.drops.empty())
+        out += "read with " + facts.firewall.tool + ": no rule drops the search ports\n";
+    else
+        out += "read with " + facts.firewall.tool + ": see the hints\n";
     out += "\nHints\n";
     if (hints.empty()) out += "  (none: everything looks right)\n";
     for (const DiagnosisHint& h : hints) out += "  - " + h.text + "\n";
@@ -129,7 +145,8 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
     const auto list = [](const std::vector<std::string>& items) {
         if (items.empty()) return std::string("[]");
         std::string out = "[\n";
-        for (std::size_t i = 0; i < items.size(); ++i) out += "    " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
+        for (std::size_t i = 0; i < items.size(); ++i)
+            out += "    " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
         return out + "  ]";
     };
     const auto boolean = [](bool b) { return b ? std::string("true") : std::string("false"); };
@@ -140,14 +157,14 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
     std::vector<std::string> interfaces;
     for (const LocalInterface& i : facts.interfaces)
         interfaces.push_back("{\"name\": " + JsonString(i.name) + ", \"address\": " + JsonString(i.address) +
-                             ", \"prefix\": " + std::to_string(i.prefixLength) + ", \"up\": " + boolean(i.up) +
-                             ", \"multicast\": " + boolean(i.multicast) + ", \"loopback\": " + boolean(i.loopback) +
-                             "}");
+                             ", \"prefix\": " + std::to_string(i.prefixLength) +
+                             ", \"up\": " + boolean(i.up) + ", \"multicast\": " + boolean(i.multicast) +
+                             ", \"loopback\": " + boolean(i.loopback) + "}");
     std::vector<std::string> sockets;
     for (const SocketStartEvent& s : facts.search.sockets) {
-        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) + ", \"address\": " +
-                           JsonString(s.localAddress) + ", \"port\": " + std::to_string(s.port) +
-                           ", \"open\": " + boolean(s.opened);
+        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) +
+                           ", \"address\": " + JsonString(s.localAddress) +
+                           ", \"port\": " + std::to_string(s.port) + ", \"open\": " + boolean(s.opened);
         if (!s.opened) item += failure(s.error, s.errorNumber);
         for (const GroupJoinEvent& j : facts.search.joins)
             if (j.port == s.port && s.kind == SearchSocketKind::Multicast && s.opened)
@@ -156,10 +173,10 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
     }
     std::vector<std::string> sends;
     for (const SearchSendEvent& s : facts.search.sends) {
-        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) + ", \"from_port\": " +
-                           std::to_string(s.fromPort) + ", \"to\": " + JsonString(s.to) +
-                           ", \"port\": " + std::to_string(s.toPort) + ", \"probe\": " + boolean(s.probe) +
-                           ", \"sent\": " + boolean(s.sent);
+        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) +
+                           ", \"from_port\": " + std::to_string(s.fromPort) +
+                           ", \"to\": " + JsonString(s.to) + ", \"port\": " + std::to_string(s.toPort) +
+                           ", \"probe\": " + boolean(s.probe) + ", \"sent\": " + boolean(s.sent);
         if (!s.sent) item += failure(s.error, s.errorNumber);
         sends.push_back(item + "}");
     }
@@ -168,9 +185,10 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
         const AnswerEvent& a = t.answer;
         std::string item = "{\"from\": " + JsonString(a.from) + ", \"port\": " + std::to_string(a.localPort) +
                            ", \"protocol\": " + JsonString(ProtocolKey(a.protocol)) +
-                           ", \"bytes\": " + std::to_string(a.bytes) + ", \"verdict\": " +
-                           JsonString(VerdictKey(a.verdict));
-        if (a.verdict == AnswerVerdict::Rejected) item += ", \"reason\": " + JsonString(AnswerReasonCode(a.reason));
+                           ", \"bytes\": " + std::to_string(a.bytes) +
+                           ", \"verdict\": " + JsonString(VerdictKey(a.verdict));
+        if (a.verdict == AnswerVerdict::Rejected)
+            item += ", \"reason\": " + JsonString(AnswerReasonCode(a.reason));
         if (a.hasRecord) item += ", \"id\": " + JsonString(DeviceRecord::View(a.record.szDeviceID));
         item += ", \"seconds\": " + Format("%.3f", t.seconds);
         answers.push_back(item + "}");
@@ -182,6 +200,6 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
         hintItems.push_back("{\"code\": " + JsonString(h.code) + ", \"text\": " + JsonString(h.text) + "}");
 
     return "{\n  \"interfaces\": " + list(interfaces) + ",\n  \"sockets\": " + list(sockets) +
-           ",\n  \"sends\": " + list(sends) + ",\n  \"answers\": " + list(answers) + ",\n  \"devices\": " +
-           list(devices) + ",\n  \"hints\": " + list(hintItems) + "\n}\n";
+           ",\n  \"sends\": " + list(sends) + ",\n  \"answers\": " + list(answers) +
+           ",\n  \"devices\": " + list(devices) + ",\n  \"hints\": " + list(hintItems) + "\n}\n";
 }

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -93,8 +93,8 @@ std::vector<int> Covered(const std::vector<PortRange>& ranges, const std::vector
 
 // The ports a rule line names for UDP, after `marker`; nothing when the line
 // is not about UDP; an empty list when it is about all of UDP.
-std::optional<std::vector<PortRange>> UdpPorts(const std::string& line, const std::vector<std::string_view>& markers,
-                                               bool aboutUdp) {
+std::optional<std::vector<PortRange>> UdpPorts(const std::string& line,
+                                               const std::vector<std::string_view>& markers, bool aboutUdp) {
     for (std::string_view marker : markers) {
         const std::size_t at = line.find(marker);
         if (at == std::string::npos) continue;
@@ -110,7 +110,8 @@ std::optional<std::vector<PortRange>> UdpPorts(const std::string& line, const st
 
 void AddDrops(std::vector<FirewallDrop>& drops, const std::vector<int>& ports, const std::string& rule) {
     for (int port : ports) {
-        const bool known = std::any_of(drops.begin(), drops.end(), [&](const FirewallDrop& d) { return d.port == port; });
+        const bool known =
+            std::any_of(drops.begin(), drops.end(), [&](const FirewallDrop& d) { return d.port == port; });
         if (!known) drops.push_back(FirewallDrop{port, rule});
     }
 }
@@ -120,10 +121,13 @@ void AddDrops(std::vector<FirewallDrop>& drops, const std::vector<int>& ports, c
 // the ports no rule accepted.
 class InputChain {
 public:
-    InputChain(const std::vector<int>& ports, std::vector<FirewallDrop>& drops) : ports_(ports), drops_(drops) {}
+    InputChain(const std::vector<int>& ports, std::vector<FirewallDrop>& drops)
+        : ports_(ports), drops_(drops) {}
     void Rule(bool drop, const std::vector<int>& covered, const std::string& rule) {
-        if (drop) AddDrops(drops_, NotAccepted(covered), rule);
-        else accepted_.insert(accepted_.end(), covered.begin(), covered.end());
+        if (drop)
+            AddDrops(drops_, NotAccepted(covered), rule);
+        else
+            accepted_.insert(accepted_.end(), covered.begin(), covered.end());
     }
     void End(const std::string& policyDrop) {
         if (!policyDrop.empty()) AddDrops(drops_, NotAccepted(ports_), policyDrop);
@@ -173,7 +177,8 @@ std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vect
             endChain();
             continue;
         }
-        if (line.find("hook input") != std::string::npos || line.find("hook prerouting") != std::string::npos) {
+        if (line.find("hook input") != std::string::npos ||
+            line.find("hook prerouting") != std::string::npos) {
             inputChain = true;
             if (line.find("policy drop") != std::string::npos) policyDrop = line;
             continue;
@@ -183,7 +188,8 @@ std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vect
         if (!drop && !HasWord(line, "accept")) continue;
         // Rules about TCP only, or about other protocols, do not matter here.
         if (line.find("tcp dport") != std::string::npos && line.find("udp") == std::string::npos) continue;
-        const bool aboutUdp = line.find("udp") != std::string::npos && line.find("dport") == std::string::npos;
+        const bool aboutUdp =
+            line.find("udp") != std::string::npos && line.find("dport") == std::string::npos;
         if (const auto ranges = UdpPorts(line, {"udp dport ", "th dport "}, aboutUdp))
             chain.Rule(drop, Covered(*ranges, ports), line);
     }
@@ -207,15 +213,16 @@ std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::v
             continue;
         }
         if (line.rfind("-A INPUT ", 0) != 0) continue;
-        const bool drop = line.find("-j DROP") != std::string::npos || line.find("-j REJECT") != std::string::npos;
+        const bool drop =
+            line.find("-j DROP") != std::string::npos || line.find("-j REJECT") != std::string::npos;
         if (!drop && line.find("-j ACCEPT") == std::string::npos) continue;
         const bool udp = line.find("-p udp") != std::string::npos || line.find("-p 17") != std::string::npos;
         const bool anyProtocol = line.find(" -p ") == std::string::npos;
         if (!udp && !anyProtocol) continue;
         // A rule without protocol and port but with other conditions (an
         // address, an interface) cannot be judged here.
-        if (anyProtocol && (line.find(" -s ") != std::string::npos || line.find(" -i ") != std::string::npos ||
-                            line.find(" -m ") != std::string::npos))
+        if (anyProtocol && (line.find(" -s ") != std::string::npos ||
+                            line.find(" -i ") != std::string::npos || line.find(" -m ") != std::string::npos))
             continue;
         const bool hasPort = line.find("--dport") != std::string::npos;
         if (const auto ranges = UdpPorts(line, {"--dports ", "--dport "}, !hasPort))
@@ -236,8 +243,8 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv) {
     gchar* out = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr,
-                                      &out, nullptr, &status, &error);
+    const gboolean ran = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr,
+                                      nullptr, &out, nullptr, &status, &error);
     const std::unique_ptr<gchar, decltype(&g_free)> output(out, &g_free);
     if (!ran) {
         g_error_free(error);

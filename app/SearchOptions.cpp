@@ -9,12 +9,13 @@
 #include "app/ProbeAddress.h"
 #include "discovery/SearchManager.h"
 
-bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode, SearchOptions& options,
-                        std::string& problem) {
+bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode,
+                        SearchOptions& options, std::string& problem) {
     const auto allows = [&](unsigned flag) { return (allowed & flag) != 0; };
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool takesValue = (a == "--wait" && allows(kOptionWait)) || (a == "--log" && allows(kOptionLog)) ||
+        const bool takesValue = (a == "--wait" && allows(kOptionWait)) ||
+                                (a == "--log" && allows(kOptionLog)) ||
                                 (a == "--probe" && allows(kOptionProbe));
         if (a == "--json" && allows(kOptionJson)) {
             options.json = true;
@@ -61,5 +62,6 @@ int SearchUsageError(const char* usage, const std::string& problem) {
 }
 
 void WaitForSearchWorkers() {
-    for (const SearchThreadEntry& entry : GetSearchThreadList()) entry.thread->WaitForWorkersToEnd(std::chrono::seconds(1));
+    for (const SearchThreadEntry& entry : GetSearchThreadList())
+        entry.thread->WaitForWorkersToEnd(std::chrono::seconds(1));
 }

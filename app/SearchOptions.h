@@ -20,8 +20,8 @@ enum SearchOptionFlag : unsigned {
 
 // Parses the arguments after the mode's option (`mode`, e.g. "--list");
 // false with a one-line `problem` on a bad or unknown one.
-bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode, SearchOptions& options,
-                        std::string& problem);
+bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode,
+                        SearchOptions& options, std::string& problem);
 
 // Prints "scoutrel: PROBLEM" and the mode's usage on stderr; returns 2.
 int SearchUsageError(const char* usage, const std::string& problem);

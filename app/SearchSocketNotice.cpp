@@ -35,8 +35,10 @@ std::string Port67HelperPath() {
 
 std::string SearchName(SearchSocketKind kind, const std::string& address, int port) {
     switch (kind) {
-        case SearchSocketKind::Broadcast: return "the broadcast search";
-        case SearchSocketKind::Multicast: return "the SSDP search on port " + std::to_string(port);
+        case SearchSocketKind::Broadcast:
+            return "the broadcast search";
+        case SearchSocketKind::Multicast:
+            return "the SSDP search on port " + std::to_string(port);
         case SearchSocketKind::PerInterface:
             return "the SSDP search from " + (address.empty() ? std::string("any address") : address);
     }
@@ -50,7 +52,8 @@ std::string SocketFailureText(const SearchSocketState& socket, const std::string
                                       ? "install the helper scoutrel-port67 and grant it the capability with "
                                         "'sudo setcap cap_net_bind_service=+ep PATH-OF-scoutrel-port67'"
                                       : "grant its helper the capability once: 'sudo setcap "
-                                        "cap_net_bind_service=+ep " + helperPath + "'";
+                                        "cap_net_bind_service=+ep " +
+                                            helperPath + "'";
         return "port " + port + " needs a capability this program does not have; " + grant;
     }
     if (socket.errorNumber == EACCES) return "port " + port + " may only be used with a capability";
@@ -62,7 +65,8 @@ std::string SocketFailureText(const SearchSocketState& socket, const std::string
     return socket.error.empty() ? std::string("it could not be opened") : socket.error;
 }
 
-std::string SearchSocketWarning(const std::vector<SearchSocketState>& sockets, const std::string& helperPath) {
+std::string SearchSocketWarning(const std::vector<SearchSocketState>& sockets,
+                                const std::string& helperPath) {
     std::string problems;
     bool broadcastOff = false;
     bool multicastOff = false;
@@ -82,8 +86,10 @@ std::string SearchSocketWarning(const std::vector<SearchSocketState>& sockets, c
     if (!anySsdpOpen && broadcastOff) {
         cost = "no device can be found";
     } else {
-        if (broadcastOff) cost = "devices that answer only the broadcast search are not found";
-        else if (!anySsdpOpen) cost = "devices that answer only SSDP are not found";
+        if (broadcastOff)
+            cost = "devices that answer only the broadcast search are not found";
+        else if (!anySsdpOpen)
+            cost = "devices that answer only SSDP are not found";
         if (multicastOff && anySsdpOpen)
             cost += std::string(cost.empty() ? "" : ", and ") + "devices announcing themselves are not heard";
         if (cost.empty()) cost = "the search does not leave from every address";

@@ -35,10 +35,8 @@ void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
         }
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort.load(), e.what());
-        if (join && pObserver) {
-            const auto* systemError = dynamic_cast<const boost::system::system_error*>(&e);
-            pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), false, e.what(), systemError ? systemError->code().value() : 0});
-        }
+        if (join && pObserver)
+            pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), false, e.what(), SystemErrorNumber(e)});
     }
 }
 

@@ -9,7 +9,6 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include <boost/thread/thread.hpp>
 
@@ -305,21 +304,6 @@ bool CSearchDeviceThread::TakeIfNewDeviceElseReset(const DeviceRecord& record) {
     return true;
 }
 
-namespace {
-
-// The system error number behind a failure, 0 when it has none.
-int ErrorNumberOf(const std::exception* failure) {
-    if (const auto* e = dynamic_cast<const boost::system::system_error*>(failure)) {
-        const boost::system::error_code& code = e->code();
-        if (code.category() == boost::system::system_category() || code.category() == boost::system::generic_category())
-            return code.value();
-    }
-    if (const auto* e = dynamic_cast<const std::system_error*>(failure)) return e->code().value();
-    return 0;
-}
-
-}  // namespace
-
 CSearchDeviceThread::StartError CSearchDeviceThread::GetStartError() const {
     std::lock_guard<std::mutex> guard(startErrorLock);
     return lastStartError;
@@ -333,7 +317,7 @@ void CSearchDeviceThread::NoteSocketStart(const std::exception* failure) {
     event.opened = failure == nullptr;
     if (failure) {
         event.error = failure->what();
-        event.errorNumber = ErrorNumberOf(failure);
+        event.errorNumber = SystemErrorNumber(*failure);
     }
     {
         std::lock_guard<std::mutex> guard(startErrorLock);
@@ -353,7 +337,7 @@ void CSearchDeviceThread::ReportSendToObserver(const std::string& to, std::int32
     event.sent = failure == nullptr;
     if (failure) {
         event.error = failure->what();
-        event.errorNumber = ErrorNumberOf(failure);
+        event.errorNumber = SystemErrorNumber(*failure);
     }
     pObserver->OnSearchSent(event);
 }

@@ -1,17 +1,29 @@
 #include "discovery/SearchObserver.h"
 
+#include <system_error>
+
+#include <boost/system/system_error.hpp>
+
 #include "core/DeviceRegistry.h"
 
 std::string_view AnswerReasonCode(AnswerReason reason) {
     switch (reason) {
-        case AnswerReason::None: return "";
-        case AnswerReason::Length: return "length";
-        case AnswerReason::Operation: return "operation";
-        case AnswerReason::NoFirmwareToken: return "no-firmware-token";
-        case AnswerReason::Malformed: return "malformed";
-        case AnswerReason::NoIdentifier: return "no-identifier";
-        case AnswerReason::Vendor: return "vendor";
-        case AnswerReason::Type: return "type";
+        case AnswerReason::None:
+            return "";
+        case AnswerReason::Length:
+            return "length";
+        case AnswerReason::Operation:
+            return "operation";
+        case AnswerReason::NoFirmwareToken:
+            return "no-firmware-token";
+        case AnswerReason::Malformed:
+            return "malformed";
+        case AnswerReason::NoIdentifier:
+            return "no-identifier";
+        case AnswerReason::Vendor:
+            return "vendor";
+        case AnswerReason::Type:
+            return "type";
     }
     return "";
 }
@@ -24,7 +36,21 @@ AnswerReason FoundRecordReason(const DeviceRecord& record) {
         case RECORD_TYPE_RESPONSE:
         case RECORD_TYPE_ALIVE:
             return DeviceRegistry::IsAcceptedVendor(record) ? AnswerReason::None : AnswerReason::Vendor;
-        case RECORD_TYPE_BYEBYE: return AnswerReason::None;
-        default: return AnswerReason::Type;
+        case RECORD_TYPE_BYEBYE:
+            return AnswerReason::None;
+        default:
+            return AnswerReason::Type;
     }
+}
+
+int SystemErrorNumber(const std::exception& failure) {
+    if (const auto* e = dynamic_cast<const boost::system::system_error*>(&failure)) {
+        const boost::system::error_code& code = e->code();
+        if (code.category() == boost::system::system_category() ||
+            code.category() == boost::system::generic_category())
+            return code.value();
+        return 0;
+    }
+    if (const auto* e = dynamic_cast<const std::system_error*>(&failure)) return e->code().value();
+    return 0;
 }

@@ -8,6 +8,7 @@
 // must take its own lock.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ std::string_view AnswerReasonCode(AnswerReason reason);
 // it adds, updates or removes an entry; Type when its type changes nothing;
 // Vendor when the vendor filter refuses it.
 AnswerReason FoundRecordReason(const DeviceRecord& record);
+
+// The system error number behind a failure (errno, as a bind or send
+// reports it), 0 when it carries none.
+int SystemErrorNumber(const std::exception& failure);
 
 struct SocketStartEvent {
     SearchSocketKind kind = SearchSocketKind::Broadcast;

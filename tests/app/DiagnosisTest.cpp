@@ -86,7 +86,8 @@ TEST(FirewallRules, NftDropsOfTheSearchPortsAreFound) {
         {"accepted first", "udp dport 1900 accept\n\t\tudp dport 1800-2000 drop", {}},
         {"a negation is not judged", "udp dport != 1900 drop", {}},
         {"policy drop, one port accepted",
-         "type filter hook input priority filter; policy drop;\n\t\tudp dport 1900 accept", {67, 1530}},
+         "type filter hook input priority filter; policy drop;\n\t\tudp dport 1900 accept",
+         {67, 1530}},
     };
     for (const Case& c : cases) {
         std::string chain = c.chain;
@@ -98,9 +99,10 @@ TEST(FirewallRules, NftDropsOfTheSearchPortsAreFound) {
         EXPECT_EQ(DroppedPorts(FindNftDrops(ruleset, kPorts)), c.dropped) << c.what;
     }
     // The rule is quoted as written.
-    const auto drops = FindNftDrops("table ip t {\n chain c {\n  type filter hook input priority 0;\n"
-                                    "  iifname \"wlan0\" udp dport 1900 counter drop\n }\n}\n",
-                                    kPorts);
+    const auto drops = FindNftDrops(
+        "table ip t {\n chain c {\n  type filter hook input priority 0;\n"
+        "  iifname \"wlan0\" udp dport 1900 counter drop\n }\n}\n",
+        kPorts);
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0].rule, "iifname \"wlan0\" udp dport 1900 counter drop");
 }
@@ -120,14 +122,15 @@ TEST(FirewallRules, IptablesDropsOfTheSearchPortsAreFound) {
         {"policy", ":INPUT DROP [0:0]\n-A INPUT -p udp -m udp --dport 67 -j ACCEPT", {1530, 1900}},
     };
     for (const Case& c : cases) {
-        const std::string saved = std::string("*nat\n-A INPUT -p udp --dport 1900 -j DROP\nCOMMIT\n*filter\n") +
-                                  c.rules + "\nCOMMIT\n";
+        const std::string saved =
+            std::string("*nat\n-A INPUT -p udp --dport 1900 -j DROP\nCOMMIT\n*filter\n") + c.rules +
+            "\nCOMMIT\n";
         EXPECT_EQ(DroppedPorts(FindIptablesDrops(saved, kPorts)), c.dropped) << c.what;
     }
 }
 
-AnswerEvent Answer(const std::string& from, AnswerVerdict verdict, AnswerReason reason, const std::string& ip = "",
-                   const std::string& vendor = "ZELVO") {
+AnswerEvent Answer(const std::string& from, AnswerVerdict verdict, AnswerReason reason,
+                   const std::string& ip = "", const std::string& vendor = "ZELVO") {
     AnswerEvent a;
     a.protocol = AnswerProtocol::Ssdp;
     a.localPort = 1900;
@@ -175,8 +178,9 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
         // A healthy search on eth0; nothing came from wlan0's network, and
         // this computer's own search heard back does not count for eth0.
         DiagnosisFacts f = Facts();
-        f.search.answers = {{0.1, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None)},
-                            {0.1, Answer("10.8.0.2", AnswerVerdict::Rejected, AnswerReason::NoFirmwareToken)}};
+        f.search.answers = {
+            {0.1, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None)},
+            {0.1, Answer("10.8.0.2", AnswerVerdict::Rejected, AnswerReason::NoFirmwareToken)}};
         f.devices = {device};
         const auto hints = DiagnosisHints(f);
         ASSERT_EQ(hints.size(), 1u) << hints[0].text;
@@ -200,15 +204,17 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
                 EXPECT_NE(h.text.find("'ACME', 'Other'"), std::string::npos) << h.text;
             }
         // One accepted answer among them: not all were rejected.
-        f.search.answers.push_back({0.3, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None)});
+        f.search.answers.push_back(
+            {0.3, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None)});
         EXPECT_FALSE(Has(Codes(f), "all-rejected-by-vendor"));
     }
     {
         // LOCATION names another address; a probe stays unanswered; the
         // firewall drops a port; no multicast route; port 67 taken.
         DiagnosisFacts f = Facts();
-        f.search.answers = {{0.1, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None, "192.168.1.99")},
-                            {0.1, Answer("10.8.0.7", AnswerVerdict::Accepted, AnswerReason::None)}};
+        f.search.answers = {
+            {0.1, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None, "192.168.1.99")},
+            {0.1, Answer("10.8.0.7", AnswerVerdict::Accepted, AnswerReason::None)}};
         f.devices = {device};
         f.probes = {"172.16.0.5"};
         f.firewall.drops = {{1900, "udp dport 1900 drop"}};
@@ -221,9 +227,11 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
         for (const DiagnosisHint& h : hints) codes.push_back(h.code);
         EXPECT_EQ(codes, (std::vector<std::string>{"port-in-use", "no-multicast-route", "firewall-drops",
                                                    "location-differs", "probe-unanswered"}));
-        EXPECT_NE(hints[0].text.find("port 67 is in use by another program"), std::string::npos) << hints[0].text;
+        EXPECT_NE(hints[0].text.find("port 67 is in use by another program"), std::string::npos)
+            << hints[0].text;
         EXPECT_NE(hints[2].text.find("'udp dport 1900 drop'"), std::string::npos) << hints[2].text;
-        EXPECT_NE(hints[3].text.find("from 192.168.1.20 but its LOCATION names 192.168.1.99"), std::string::npos)
+        EXPECT_NE(hints[3].text.find("from 192.168.1.20 but its LOCATION names 192.168.1.99"),
+                  std::string::npos)
             << hints[3].text;
         EXPECT_NE(hints[4].text.find("172.16.0.5"), std::string::npos);
     }
@@ -237,11 +245,13 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
         f.search.sockets[0].opened = false;
         f.search.sockets[0].errorNumber = EACCES;
         f.port67Helper = "/usr/local/lib/scoutrel/scoutrel-port67";
-        f.firewall = FirewallCheck{false, "nft", "nft could not read the rules (reading them needs root)", {}};
+        f.firewall =
+            FirewallCheck{false, "nft", "nft could not read the rules (reading them needs root)", {}};
         const auto hints = DiagnosisHints(f);
         ASSERT_EQ(hints.size(), 2u);
         EXPECT_EQ(hints[0].code, "port-67-permission");
-        EXPECT_NE(hints[0].text.find("sudo setcap cap_net_bind_service=+ep /usr/local/lib/scoutrel/scoutrel-port67"),
+        EXPECT_NE(hints[0].text.find(
+                      "sudo setcap cap_net_bind_service=+ep /usr/local/lib/scoutrel/scoutrel-port67"),
                   std::string::npos)
             << hints[0].text;
         EXPECT_EQ(hints[1].code, "firewall-unchecked");
@@ -256,17 +266,19 @@ TEST(DiagnosisReport, JsonHasTheSixKeysAndAReasonOnlyForRejections) {
                         {0.75, Answer("192.168.1.20", AnswerVerdict::Repeat, AnswerReason::None)}};
     const std::string json = DiagnosisJson(f, DiagnosisHints(f));
     std::size_t at = 0;
-    for (const char* key : {"\"interfaces\": ", "\"sockets\": ", "\"sends\": ", "\"answers\": ", "\"devices\": ",
-                            "\"hints\": "}) {
+    for (const char* key : {"\"interfaces\": ", "\"sockets\": ", "\"sends\": ", "\"answers\": ",
+                            "\"devices\": ", "\"hints\": "}) {
         const std::size_t next = json.find(key, at);
         ASSERT_NE(next, std::string::npos) << key << " in order:\n" << json;
         at = next;
     }
-    EXPECT_NE(json.find("{\"from\": \"192.168.1.21\", \"port\": 1900, \"protocol\": \"ssdp\", \"bytes\": 400, "
-                        "\"verdict\": \"rejected\", \"reason\": \"malformed\""),
-              std::string::npos)
+    EXPECT_NE(
+        json.find("{\"from\": \"192.168.1.21\", \"port\": 1900, \"protocol\": \"ssdp\", \"bytes\": 400, "
+                  "\"verdict\": \"rejected\", \"reason\": \"malformed\""),
+        std::string::npos)
         << json;
-    EXPECT_EQ(json.find("\"reason\"", json.find("\"verdict\": \"accepted\"")), json.find("\"reason\": \"malformed\""));
+    EXPECT_EQ(json.find("\"reason\"", json.find("\"verdict\": \"accepted\"")),
+              json.find("\"reason\": \"malformed\""));
     EXPECT_NE(json.find("\"verdict\": \"repeat\", \"id\""), std::string::npos) << json;
     EXPECT_EQ(json.back(), '\n');
 }
@@ -280,11 +292,14 @@ TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {
     broadcast.open = false;
     broadcast.errorNumber = EACCES;
     broadcast.error = "bind: Permission denied";
-    const std::string noCapability = SearchSocketWarning({broadcast, multicast, perInterface}, "/x/scoutrel-port67");
+    const std::string noCapability =
+        SearchSocketWarning({broadcast, multicast, perInterface}, "/x/scoutrel-port67");
     EXPECT_EQ(noCapability.find("scoutrel: the broadcast search is off: port 67 needs a capability"), 0u)
         << noCapability;
-    EXPECT_NE(noCapability.find("sudo setcap cap_net_bind_service=+ep /x/scoutrel-port67"), std::string::npos);
-    EXPECT_NE(noCapability.find("devices that answer only the broadcast search are not found"), std::string::npos);
+    EXPECT_NE(noCapability.find("sudo setcap cap_net_bind_service=+ep /x/scoutrel-port67"),
+              std::string::npos);
+    EXPECT_NE(noCapability.find("devices that answer only the broadcast search are not found"),
+              std::string::npos);
     EXPECT_NE(noCapability.find("--diagnose"), std::string::npos);
     EXPECT_EQ(noCapability.find('\n'), noCapability.size() - 1);  // one line
 

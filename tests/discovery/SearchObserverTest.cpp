@@ -82,12 +82,14 @@ std::vector<AnswerCase> AnswerCases() {
         {"the same reply again", true, reply, AnswerVerdict::Repeat, AnswerReason::None},
         {"147 bytes", true, reply.substr(0, 147), AnswerVerdict::Rejected, AnswerReason::Length},
         {"operation code 11", true, request, AnswerVerdict::Rejected, AnswerReason::Operation},
-        {"another vendor", true, BroadcastReply("id=2&vendor=ACME"), AnswerVerdict::Rejected, AnswerReason::Vendor},
-        {"type byte 3", true, BroadcastReply("id=3&vendor=ZELVO", 3), AnswerVerdict::Rejected, AnswerReason::Type},
+        {"another vendor", true, BroadcastReply("id=2&vendor=ACME"), AnswerVerdict::Rejected,
+         AnswerReason::Vendor},
+        {"type byte 3", true, BroadcastReply("id=3&vendor=ZELVO", 3), AnswerVerdict::Rejected,
+         AnswerReason::Type},
         {"ssdp answer", false, answer, AnswerVerdict::Accepted, AnswerReason::None},
         {"the same answer again", false, answer, AnswerVerdict::Repeat, AnswerReason::None},
-        {"no firmware token", false, Replace(SsdpAnswer("dev-2"), "KYMO/1.2", "FW/1.2"), AnswerVerdict::Rejected,
-         AnswerReason::NoFirmwareToken},
+        {"no firmware token", false, Replace(SsdpAnswer("dev-2"), "KYMO/1.2", "FW/1.2"),
+         AnswerVerdict::Rejected, AnswerReason::NoFirmwareToken},
         {"location without port", false, Replace(SsdpAnswer("dev-3"), "198.18.4.4:80/", "198.18.4.4/"),
          AnswerVerdict::Rejected, AnswerReason::Malformed},
         {"no uuid", false, Replace(SsdpAnswer("dev-4"), "uuid:", "uid:"), AnswerVerdict::Rejected,
@@ -96,7 +98,8 @@ std::vector<AnswerCase> AnswerCases() {
          AnswerVerdict::Rejected, AnswerReason::Operation},
         {"another vendor", false, Replace(SsdpAnswer("dev-6"), "Zelvo/", "Acme/"), AnswerVerdict::Rejected,
          AnswerReason::Vendor},
-        {"ssdp:update", false, SsdpNotify("dev-7", "ssdp:update"), AnswerVerdict::Rejected, AnswerReason::Type},
+        {"ssdp:update", false, SsdpNotify("dev-7", "ssdp:update"), AnswerVerdict::Rejected,
+         AnswerReason::Type},
         {"byebye of an unknown vendor", false, Replace(SsdpNotify("dev-8", "ssdp:byebye"), "Zelvo/", "Acme/"),
          AnswerVerdict::Accepted, AnswerReason::None},
     };
@@ -183,8 +186,8 @@ TEST(SearchObserver, SocketStartsReportTheCauseOfAFailureAndEachRetry) {
     }();
     // Another program holds the port on the thread's address.
     boost::asio::io_context io;
-    udp::socket holder(io, udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"),
-                                         static_cast<unsigned short>(port)));
+    udp::socket holder(
+        io, udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)));
     RecordingObserver observer;
     CSearchDeviceMultiCommandThead thread;
     thread.SetSearchObserver(&observer);

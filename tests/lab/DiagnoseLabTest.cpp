@@ -20,7 +20,9 @@ namespace {
 
 using namespace lab;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 struct ScoutrelRun {
     std::optional<int> status;
@@ -43,8 +45,8 @@ ScoutrelRun Scoutrel(std::vector<std::string> args, std::vector<std::string> pre
 }
 
 // An ordinary user without any capability.
-const std::vector<std::string> kOrdinaryUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                "--inh-caps=-all", "--bounding-set=-all"};
+const std::vector<std::string> kOrdinaryUser = {"setpriv",        "--reuid=nobody",  "--regid=nogroup",
+                                                "--clear-groups", "--inh-caps=-all", "--bounding-set=-all"};
 
 JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefix = {}) {
     args.insert(args.begin(), {"--diagnose", "--json"});
@@ -58,7 +60,8 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
         keys.push_back(k);
         EXPECT_EQ(v.type, JsonValue::Type::Array) << k;
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "devices", "hints"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "devices", "hints"}));
     return *value;
 }
 
@@ -75,7 +78,8 @@ std::set<std::string> HintCodes(const JsonValue& diagnosis) {
 }
 
 std::string HintText(const JsonValue& diagnosis, const std::string& code) {
-    const JsonValue* h = FindItem(*diagnosis.Get("hints"), [&](const JsonValue& v) { return v.Text("code") == code; });
+    const JsonValue* h =
+        FindItem(*diagnosis.Get("hints"), [&](const JsonValue& v) { return v.Text("code") == code; });
     return h ? h->Text("text") : std::string();
 }
 
@@ -90,42 +94,47 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
         const char* code;
         const char* only;  // the protocol whose answer carries the fault
     };
-    const Fault faults[] = {{"length", "broadcast"},         {"operation", "broadcast"},
-                            {"type", "broadcast"},           {"no-firmware-token", "ssdp"},
-                            {"malformed", "ssdp"},           {"no-identifier", "ssdp"},
+    const Fault faults[] = {{"length", "broadcast"}, {"operation", "broadcast"},
+                            {"type", "broadcast"},   {"no-firmware-token", "ssdp"},
+                            {"malformed", "ssdp"},   {"no-identifier", "ssdp"},
                             {"vendor", "ssdp"}};
     std::vector<Simulator> sims;
     std::map<std::string, std::string> reasonOf;  // sender -> expected reason
     for (std::size_t i = 0; i < std::size(faults); ++i) {
         const std::string& ip = device.ips[i];
-        sims.push_back(StartSimulator(device, {"--address", ip, "--id", std::string("fault-") + faults[i].code,
-                                               "--fault", faults[i].code, "--only", faults[i].only, "--no-alive",
-                                               "--no-byebye"}));
+        sims.push_back(StartSimulator(
+            device, {"--address", ip, "--id", std::string("fault-") + faults[i].code, "--fault",
+                     faults[i].code, "--only", faults[i].only, "--no-alive", "--no-byebye"}));
         reasonOf[ip] = faults[i].code;
     }
     const std::string good = device.ips[7];
     sims.push_back(StartSimulator(device, {"--address", good, "--id", "good", "--host", "goodbox", "--only",
                                            "broadcast", "--copies", "2", "--no-alive", "--no-byebye"}));
-    sims.push_back(StartSimulator(device, {"--address", good, "--id", "good", "--host", "goodbox", "--only", "ssdp",
-                                           "--location-address", "198.18.200.200", "--no-alive", "--no-byebye"}));
+    sims.push_back(
+        StartSimulator(device, {"--address", good, "--id", "good", "--host", "goodbox", "--only", "ssdp",
+                                "--location-address", "198.18.200.200", "--no-alive", "--no-byebye"}));
 
     const JsonValue d = Diagnose({"--wait", "1.5"});
     const JsonValue* answers = d.Get("answers");
     ASSERT_TRUE(answers);
     std::map<std::string, std::set<std::string>> seen;  // sender -> reasons
     for (const JsonValue& a : answers->items) {
-        for (const char* key : {"from", "protocol", "verdict"}) EXPECT_EQ(a.Get(key)->type, JsonValue::Type::String);
+        for (const char* key : {"from", "protocol", "verdict"})
+            EXPECT_EQ(a.Get(key)->type, JsonValue::Type::String);
         for (const char* key : {"port", "bytes"}) EXPECT_EQ(a.Get(key)->type, JsonValue::Type::Number);
         const std::string verdict = a.Text("verdict");
         EXPECT_EQ(a.Get("reason") != nullptr, verdict == "rejected") << a.Text("from");
         seen[a.Text("from")].insert(verdict == "rejected" ? a.Text("reason") : verdict);
         // Broadcast replies reach port 67, SSDP answers the SSDP sockets.
         const double port = a.Get("port")->number;
-        if (a.Text("protocol") == "broadcast") EXPECT_EQ(port, 67);
-        else EXPECT_TRUE(port == 1900 || port >= 1530) << port;
+        if (a.Text("protocol") == "broadcast")
+            EXPECT_EQ(port, 67);
+        else
+            EXPECT_TRUE(port == 1900 || port >= 1530) << port;
     }
     for (const auto& [ip, reason] : reasonOf)
-        EXPECT_EQ(seen[ip], std::set<std::string>{reason}) << ip << " should have been rejected for " << reason;
+        EXPECT_EQ(seen[ip], std::set<std::string>{reason})
+            << ip << " should have been rejected for " << reason;
     EXPECT_EQ(seen[good], (std::set<std::string>{"accepted", "repeat"}));
     // The 148 bytes, once cut short.
     const JsonValue* cut =
@@ -137,15 +146,18 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
     // (SSDP), the two addresses the list knows it by.
     ASSERT_EQ(d.Get("devices")->items.size(), 2u);
     for (const JsonValue& listed : d.Get("devices")->items) EXPECT_EQ(listed.Text("id"), "good");
-    EXPECT_TRUE(Contains(HintText(d, "location-differs"), "answered from " + good + " but its LOCATION names "
-                                                                                    "198.18.200.200"))
+    EXPECT_TRUE(Contains(HintText(d, "location-differs"), "answered from " + good +
+                                                              " but its LOCATION names "
+                                                              "198.18.200.200"))
         << HintText(d, "location-differs");
 
     // The same for a person: a sentence per rejection.
     const ScoutrelRun text = Scoutrel({"--diagnose", "--wait", "1"});
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_TRUE(Contains(text.out, "rejected (malformed): its LOCATION header has no host or no port")) << text.out;
-    EXPECT_TRUE(Contains(text.out, "rejected (length): a broadcast reply is exactly 148 bytes; this one has 147"))
+    EXPECT_TRUE(Contains(text.out, "rejected (malformed): its LOCATION header has no host or no port"))
+        << text.out;
+    EXPECT_TRUE(
+        Contains(text.out, "rejected (length): a broadcast reply is exactly 148 bytes; this one has 147"))
         << text.out;
 }
 
@@ -160,16 +172,19 @@ TEST(Diagnose, TakenPort67IsReportedWithItsCause) {
     EXPECT_EQ(broadcast->Get("port")->number, 67);
     EXPECT_FALSE(broadcast->Get("open")->boolean);
     EXPECT_EQ(broadcast->Get("errno")->number, EADDRINUSE);
-    EXPECT_TRUE(Contains(HintText(d, "port-in-use"), "port 67 is in use by another program")) << HintText(d, "port-in-use");
+    EXPECT_TRUE(Contains(HintText(d, "port-in-use"), "port 67 is in use by another program"))
+        << HintText(d, "port-in-use");
     // Its sends fail; the SSDP searches still find the device.
-    const JsonValue* send = FindItem(*d.Get("sends"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+    const JsonValue* send =
+        FindItem(*d.Get("sends"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
     ASSERT_TRUE(send);
     EXPECT_FALSE(send->Get("sent")->boolean);
     EXPECT_EQ(d.Get("devices")->items.size(), 1u);
     // --list says so on stderr and prints its table as always.
     const ScoutrelRun list = Scoutrel({"--list", "--wait", "1"});
     EXPECT_EQ(list.status, 0);
-    EXPECT_TRUE(Contains(list.err, "the broadcast search is off: port 67 is in use by another program")) << list.err;
+    EXPECT_TRUE(Contains(list.err, "the broadcast search is off: port 67 is in use by another program"))
+        << list.err;
     EXPECT_EQ(list.out.rfind("HOST NAME", 0), 0u) << list.out;
 }
 
@@ -186,9 +201,11 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     std::size_t lines = 0;
     for (char c : list.err) lines += c == '\n';
     EXPECT_EQ(lines, 1u) << list.err;
-    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs a capability", 0), 0u) << list.err;
+    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs a capability", 0), 0u)
+        << list.err;
     EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep ")) << list.err;
-    EXPECT_TRUE(Contains(list.err, "devices that answer only the broadcast search are not found")) << list.err;
+    EXPECT_TRUE(Contains(list.err, "devices that answer only the broadcast search are not found"))
+        << list.err;
     EXPECT_TRUE(Contains(list.err, "scoutrel --diagnose")) << list.err;
 
     // --watch says the same once, at its start.
@@ -208,7 +225,8 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     ASSERT_TRUE(broadcast);
     EXPECT_FALSE(broadcast->Get("open")->boolean);
     EXPECT_EQ(broadcast->Get("errno")->number, EACCES);
-    EXPECT_TRUE(Contains(HintText(d, "port-67-permission"), "cap_net_bind_service")) << HintText(d, "port-67-permission");
+    EXPECT_TRUE(Contains(HintText(d, "port-67-permission"), "cap_net_bind_service"))
+        << HintText(d, "port-67-permission");
     EXPECT_TRUE(HintCodes(d).count("firewall-unchecked"));
 }
 
@@ -226,11 +244,12 @@ TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
     const Lab& lab = CurrentLab();
     // Rules of the computer's namespace only: SSDP to 1900 and the ports from
     // 1500 to 1600 are dropped, DNS too (which does not matter here).
-    ASSERT_EQ(std::system("nft add table inet lab && "
-                          "nft add chain inet lab in '{ type filter hook input priority 0; policy accept; }' && "
-                          "nft add rule inet lab in udp dport 1900 drop && "
-                          "nft add rule inet lab in udp dport '{ 53, 1500-1600 }' counter reject"),
-              0);
+    ASSERT_EQ(
+        std::system("nft add table inet lab && "
+                    "nft add chain inet lab in '{ type filter hook input priority 0; policy accept; }' && "
+                    "nft add rule inet lab in udp dport 1900 drop && "
+                    "nft add rule inet lab in udp dport '{ 53, 1500-1600 }' counter reject"),
+        0);
     Simulator sim = StartSimulator(lab.Device(1), {"--no-alive"});
     const JsonValue d = Diagnose({"--wait", "1"});
     std::vector<std::string> drops;
@@ -238,7 +257,8 @@ TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
         if (h.Text("code") == "firewall-drops") drops.push_back(h.Text("text"));
     ASSERT_EQ(drops.size(), 2u) << d.Get("hints")->items.size();
     EXPECT_EQ(drops[0], "The firewall (nft) drops UDP to port 1900: 'udp dport 1900 drop'.");
-    EXPECT_TRUE(Contains(drops[1], "drops UDP to port 1530: 'udp dport { 53, 1500-1600 } counter")) << drops[1];
+    EXPECT_TRUE(Contains(drops[1], "drops UDP to port 1530: 'udp dport { 53, 1500-1600 } counter"))
+        << drops[1];
     // The answers to port 1900 and 1530 never arrive; the broadcast reply does.
     std::set<double> ports;
     for (const JsonValue& a : d.Get("answers")->items)
