@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "discovery/PrivilegedPort.h"
 #include "discovery/SearchManager.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +26,8 @@ std::string Port67HelperPath() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const fs::path folder = self.parent_path();
-    for (const fs::path& candidate :
-         {folder / "scoutrel-port67", folder.parent_path() / "lib" / "scoutrel" / "scoutrel-port67"}) {
+    // The places the broadcast thread looks for the helper, in its order.
+    for (const std::string& candidate : PrivilegedPort::HelperCandidates(self.string())) {
         if (fs::exists(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
     }
     return {};
@@ -48,13 +48,13 @@ std::string SearchName(SearchSocketKind kind, const std::string& address, int po
 std::string SocketFailureText(const SearchSocketState& socket, const std::string& helperPath) {
     const std::string port = std::to_string(socket.port);
     if (socket.errorNumber == EACCES && socket.kind == SearchSocketKind::Broadcast) {
-        const std::string grant = helperPath.empty()
-                                      ? "install the helper scoutrel-port67 and grant it the capability with "
-                                        "'sudo setcap cap_net_bind_service=+ep PATH-OF-scoutrel-port67'"
-                                      : "grant its helper the capability once: 'sudo setcap "
-                                        "cap_net_bind_service=+ep " +
-                                            helperPath + "'";
-        return "port " + port + " needs a capability this program does not have; " + grant;
+        if (helperPath.empty())
+            return "port 67 needs the capability cap_net_bind_service, and its helper scoutrel-port67 is neither "
+                   "next to this program nor in PREFIX/lib/scoutrel; install it and grant it the capability once: "
+                   "'sudo setcap cap_net_bind_service=+ep PATH-OF-scoutrel-port67'";
+        return "port 67 needs the capability cap_net_bind_service, which its helper does not have; grant it "
+               "once: 'sudo setcap cap_net_bind_service=+ep " +
+               helperPath + "'";
     }
     if (socket.errorNumber == EACCES) return "port " + port + " may only be used with a capability";
     if (socket.errorNumber == EADDRINUSE) {

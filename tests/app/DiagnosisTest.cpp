@@ -294,7 +294,7 @@ TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {
     broadcast.error = "bind: Permission denied";
     const std::string noCapability =
         SearchSocketWarning({broadcast, multicast, perInterface}, "/x/scoutrel-port67");
-    EXPECT_EQ(noCapability.find("scoutrel: the broadcast search is off: port 67 needs a capability"), 0u)
+    EXPECT_EQ(noCapability.find("scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service"), 0u)
         << noCapability;
     EXPECT_NE(noCapability.find("sudo setcap cap_net_bind_service=+ep /x/scoutrel-port67"),
               std::string::npos);
@@ -319,7 +319,7 @@ TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {
         << nothing;
     EXPECT_NE(nothing.find("the SSDP search from 192.168.1.10 is off"), std::string::npos);
     EXPECT_NE(nothing.find("no device can be found"), std::string::npos);
-    EXPECT_NE(nothing.find("install the helper scoutrel-port67"), std::string::npos);
+    EXPECT_NE(nothing.find("neither next to this program nor in PREFIX/lib/scoutrel"), std::string::npos);
     EXPECT_EQ(nothing.find('\n'), nothing.size() - 1);
 }
 

@@ -201,9 +201,11 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     std::size_t lines = 0;
     for (char c : list.err) lines += c == '\n';
     EXPECT_EQ(lines, 1u) << list.err;
-    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs a capability", 0), 0u)
+    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service", 0), 0u)
         << list.err;
-    EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep ")) << list.err;
+    // The helper is built next to the program: the line names it.
+    EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep /")) << list.err;
+    EXPECT_TRUE(Contains(list.err, "/scoutrel-port67'")) << list.err;
     EXPECT_TRUE(Contains(list.err, "devices that answer only the broadcast search are not found"))
         << list.err;
     EXPECT_TRUE(Contains(list.err, "scoutrel --diagnose")) << list.err;
