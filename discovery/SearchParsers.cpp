@@ -153,7 +153,9 @@ std::uint32_t AnnouncementType(std::string_view msg, std::size_t ntsValue) {
 
 std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string_view senderIp,
                                              AnswerReason* dropReason) {
-    // Every way out without a record says why, for the callers that ask.
+    // Every way out without a record says why, for the callers that ask; a
+    // drop without a reason of its own counts as a malformed message.
+    if (dropReason) *dropReason = AnswerReason::Malformed;
     const auto drop = [dropReason](AnswerReason reason) -> std::optional<DeviceRecord> {
         if (dropReason) *dropReason = reason;
         return std::nullopt;
@@ -224,5 +226,6 @@ std::optional<DeviceRecord> ParseSsdpMessage(std::string_view bytes, std::string
     SetRecordText(record.szMAC0, f.mac0);
     SetRecordText(record.szMAC1, f.mac1);
     record.nType = type;
+    if (dropReason) *dropReason = AnswerReason::None;
     return record;
 }

@@ -40,7 +40,8 @@ inline AnswerReason BroadcastReplyReason(BroadcastReplyStatus status) {
 // first. Returns the record, or nothing when the message is dropped; then
 // `dropReason`, when given, tells why:
 //   NoFirmwareToken  the firmware token occurs nowhere in the message
-//   Malformed        LOCATION without "//" or without the ':' of the port
+//   Malformed        LOCATION without "//" or without the ':' of the port,
+//                    and any other drop that has no reason of its own
 //   NoIdentifier     no "USN:", no "uuid:" after it, or no "::" after that
 //   Operation        the message is neither an answer ("HTTP...") nor an
 //                    announcement ("NOTIFY...")

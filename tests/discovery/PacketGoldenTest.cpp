@@ -94,7 +94,8 @@ TEST_P(PacketGolden, ParsesAsExpected) {
     ASSERT_TRUE(fs::exists(expectPath)) << expectPath;
     auto expect = ReadExpectation(expectPath);
     const std::string& result = expect["result"];
-    ASSERT_FALSE(expect["reason"].empty()) << "no reason in " << expectPath;
+    ASSERT_FALSE(expect["reason"].empty())
+        << "no 'reason: CODE' line in " << expectPath << " (make_packets.py writes it)";
 
     if (c.broadcast) {
         const BroadcastReplyResult parsed = ParseBroadcastReply(bytes, expect["sender"]);
