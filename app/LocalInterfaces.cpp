@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/UniqueFd.h"
+#include "core/UnicastAddress.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ std::uint32_t HostOrder(const sockaddr* address) {
 
 }  // namespace
 
-std::optional<std::uint32_t> ParseIPv4(const std::string& text) {
-    in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
-    return ntohl(address.s_addr);
-}
-
 bool LocalInterface::OnSameNetwork(const std::string& other) const {
-    const auto mine = ParseIPv4(address);
-    const auto theirs = ParseIPv4(other);
+    const auto mine = ParseDottedQuad(address);
+    const auto theirs = ParseDottedQuad(other);
     if (!mine || !theirs || prefixLength <= 0) return false;
     const std::uint32_t mask = prefixLength >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength);
     return (*mine & mask) == (*theirs & mask);

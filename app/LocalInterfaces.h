@@ -32,6 +32,3 @@ struct RouteCheck {
 // Asks the routing table, without sending anything, how a UDP datagram to
 // `address` would leave (a connect on a datagram socket of its own).
 RouteCheck CheckRouteTo(const std::string& address, int port);
-
-// The host-order value of a dotted IPv4 text; nothing when it is not one.
-std::optional<std::uint32_t> ParseIPv4(const std::string& text);
