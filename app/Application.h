@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 
 class SingleInstanceLock;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 
 // The layout file inside the configuration folder, as the layout frame is
 // given it: relative to the base folder.

@@ -16,7 +16,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "core/DeviceRecord.h"
 #include "discovery/SearchObserver.h"
 #include "discovery/SearchProtocol.h"

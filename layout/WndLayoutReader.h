@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "layout/LayoutRecords.h"
 
 class XmlDocument;

@@ -6,7 +6,7 @@
 // button's own check state is not used).
 #include <cstdint>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "platform/Button.h"
 #include "skin/ButtonStateIndex.h"
 #include "skin/CBasicPropertyFrame.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "platform/Window.h"
 #include "skin/CBasicPropertyFrame.h"
 

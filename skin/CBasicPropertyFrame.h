@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "platform/Color.h"
 #include "platform/DeviceContext.h"
 #include "platform/Font.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "skin/CBasicHeaderCtrl.h"
 
 class CSeparatedHeaderCtrl : public CBasicHeaderCtrl {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "platform/ScrollBar.h"
 #include "skin/CBasicDrawListCtrl.h"
 #include "skin/CShowTaskHeaderCtrl.h"

@@ -5,7 +5,7 @@
 // or switches the mode on, so the shipped controls never scroll.
 #include <memory>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "platform/Geometry.h"
 #include "skin/CBasicCtrl.h"
 

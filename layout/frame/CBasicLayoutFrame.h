@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Bool.h"
+#include "base/Bool.h"
 #include "layout/LayoutRecords.h"
 #include "layout/frame/XmlThreadInit.h"
 #include "platform/DeviceContext.h"
