@@ -14,7 +14,7 @@
 
 #include "app/ScoutrelDlgButtonStates.h"
 #include "app/ScoutrelDlgRows.h"
-#include "layout/frame/CBasicNoneBorderDlg.h"
+#include "frame/CBasicNoneBorderDlg.h"
 #include "platform/Picture.h"
 
 class CBasicButton;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "layout/frame/CBasicLayoutFrame.h"
-#include "layout/frame/CBasicNoneBorderDlg.h"
-#include "layout/frame/XmlThreadInit.h"
+#include "frame/CBasicLayoutFrame.h"
+#include "frame/CBasicNoneBorderDlg.h"
+#include "frame/XmlThreadInit.h"
 #include "platform/HeadlessHost.h"
 #include "skin/CBasicButton.h"
 #include "skin/CBasicCtrl.h"

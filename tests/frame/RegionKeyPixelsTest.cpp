@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/frame/RegionKeyPixels.h"
+#include "frame/RegionKeyPixels.h"
 
 namespace {
 

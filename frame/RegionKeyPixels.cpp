@@ -1,4 +1,4 @@
-#include "layout/frame/RegionKeyPixels.h"
+#include "frame/RegionKeyPixels.h"
 
 #include <algorithm>
 

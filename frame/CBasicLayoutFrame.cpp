@@ -1,4 +1,4 @@
-#include "layout/frame/CBasicLayoutFrame.h"
+#include "frame/CBasicLayoutFrame.h"
 
 #include <cstdlib>
 #include <type_traits>

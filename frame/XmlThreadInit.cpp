@@ -1,4 +1,4 @@
-#include "layout/frame/XmlThreadInit.h"
+#include "frame/XmlThreadInit.h"
 
 namespace {
 thread_local int tHeld = 0;

@@ -1,6 +1,6 @@
-#include "layout/frame/CBasicNoneBorderDlg.h"
+#include "frame/CBasicNoneBorderDlg.h"
 
-#include "layout/frame/RegionKeyPixels.h"
+#include "frame/RegionKeyPixels.h"
 #include "platform/Messages.h"
 #include "platform/Region.h"
 

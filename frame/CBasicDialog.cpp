@@ -1,4 +1,4 @@
-#include "layout/frame/CBasicDialog.h"
+#include "frame/CBasicDialog.h"
 
 #include "layout/ConfigPaths.h"
 #include "platform/Messages.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/Bool.h"
+#include "frame/XmlThreadInit.h"
 #include "layout/LayoutRecords.h"
-#include "layout/frame/XmlThreadInit.h"
 #include "platform/DeviceContext.h"
 #include "platform/Font.h"
 #include "platform/Window.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "layout/frame/CBasicLayoutFrame.h"
+#include "frame/CBasicLayoutFrame.h"
 #include "platform/Dialog.h"
 #include "skin/CBasicPropertyFrame.h"
 

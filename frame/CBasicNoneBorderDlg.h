@@ -4,7 +4,7 @@
 // left button in its top band drags the window.
 #include <string>
 
-#include "layout/frame/CBasicDialog.h"
+#include "frame/CBasicDialog.h"
 
 // A left-button press with y above this (client pixels) drags the window.
 inline constexpr int CaptionDragHeight = 28;
