@@ -8,7 +8,7 @@
 # private Xvfb display, and then a screenshot is saved after the first
 # countdown and its path printed with the devices the window lists.
 #
-#   app/ApplicationLabRun.sh BUILD_BIN_DIR
+#   tools/lab-run.sh BUILD_BIN_DIR
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
