@@ -9,7 +9,7 @@ add_library(scoutrel_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ScoutrelDlgCountdown.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScoutrelDlgRows.cpp
 )
-target_include_directories(scoutrel_mainwindow PUBLIC ${CMAKE_SOURCE_DIR})
+scoutrel_layer_headers(scoutrel_mainwindow app)
 target_link_libraries(scoutrel_mainwindow PUBLIC scoutrel_app scoutrel_layoutframe scoutrel_discovery scoutrel_core)
 target_link_libraries(scoutrel PRIVATE scoutrel_mainwindow)
 
