@@ -12,8 +12,3 @@ add_library(scoutrel_mainwindow STATIC
 scoutrel_layer_headers(scoutrel_mainwindow app)
 target_link_libraries(scoutrel_mainwindow PUBLIC scoutrel_app scoutrel_layoutframe scoutrel_discovery scoutrel_core)
 target_link_libraries(scoutrel PRIVATE scoutrel_mainwindow)
-
-# Draws the main window with a built-in layout off-screen and saves it as PNG
-# (the screenshots in docs/screenshots/).
-add_executable(scoutrel-layout-shot ${CMAKE_CURRENT_LIST_DIR}/LayoutShotTool.cpp)
-target_link_libraries(scoutrel-layout-shot PRIVATE scoutrel_mainwindow)
