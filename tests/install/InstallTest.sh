@@ -35,9 +35,13 @@ trap 'rm -rf "$scratch"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
 
-# Every long option the program's command-line code compares against.
+# Every long option the program's command-line code compares against, and
+# every variable of the program's own that its sources read.
 mapfile -t program_options < <(grep -ohE '"--[a-z][a-z0-9-]*' "$source_dir"/app/*.cpp | tr -d '"' | sort -u)
 [ ${#program_options[@]} -ge 5 ] || fail "found only ${#program_options[@]} options in the sources"
+mapfile -t program_variables < <(cd "$source_dir" && grep -rohE '"SCOUTREL_[A-Z0-9_]+"' \
+    app core discovery layout platform skin port67 2>/dev/null | tr -d '"' | sort -u)
+[ ${#program_variables[@]} -ge 1 ] || fail "found no SCOUTREL_ variables in the sources"
 
 # The files below a prefix, relative to it, that both the installation and
 # the package hold (the package compresses the manual page and changelog).
@@ -114,7 +118,7 @@ done
 for option in "${program_options[@]}" --version --diagnose --probe; do
     grep -qE -- "^ +$option( |,|$)" <<<"$page" || fail "the page has no entry for $option"
 done
-for variable in LANG DISPLAY XDG_DATA_HOME XDG_RUNTIME_DIR SCOUTREL_SCALE GDK_SCALE SCOUTREL_BASE_DIR; do
+for variable in LANG DISPLAY XDG_DATA_HOME XDG_RUNTIME_DIR SCOUTREL_SCALE GDK_SCALE "${program_variables[@]}"; do
     grep -qw "$variable" <<<"$page" || fail "the page does not document $variable"
 done
 grep -qF "cap_net_bind_service" <<<"$page" || fail "the page does not name the capability"
