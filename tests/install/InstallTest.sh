@@ -35,9 +35,11 @@ trap 'rm -rf "$scratch"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
 
-# Every long option the program's command-line code compares against, and
-# every variable of the program's own that its sources read.
-mapfile -t program_options < <(grep -ohE '"--[a-z][a-z0-9-]*' "$source_dir"/app/*.cpp | tr -d '"' | sort -u)
+# Every long option the program's command-line code compares against (the
+# *Tool.cpp files in app/ are the mains of separate test tools), and every
+# variable of the program's own that its sources read.
+mapfile -t program_options < <(ls "$source_dir"/app/*.cpp | grep -v 'Tool\.cpp$' |
+    xargs grep -ohE '"--[a-z][a-z0-9-]*' | tr -d '"' | sort -u)
 [ ${#program_options[@]} -ge 5 ] || fail "found only ${#program_options[@]} options in the sources"
 mapfile -t program_variables < <(cd "$source_dir" && grep -rohE '"SCOUTREL_[A-Z0-9_]+"' \
     app core discovery layout platform skin port67 2>/dev/null | tr -d '"' | sort -u)
@@ -188,6 +190,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The shared-library scan found the libraries the program links.
 for library in libc6 libsdl2-2.0-0 libcairo2 libpugixml1v5; do
     [[ ", $(field Depends)" == *", $library "* ]] || fail "Depends lacks $library: $(field Depends)"
+done
+for face in fonts-dejavu-core fonts-arphic-uming fonts-ipafont-mincho; do
+    [[ "$(field Depends)," == *"$face,"* ]] || fail "Depends lacks $face: $(field Depends)"
 done
 for recommended in xdg-utils libglib2.0-bin libcap2-bin; do
     [[ ", $(field Recommends)," == *", $recommended,"* ]] || fail "Recommends lacks $recommended: $(field Recommends)"
