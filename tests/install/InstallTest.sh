@@ -35,14 +35,15 @@ trap 'rm -rf "$scratch"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
 
-# Every long option the program's command-line code compares against (the
-# *Tool.cpp files in app/ are the mains of separate test tools), and every
-# variable of the program's own that its sources read.
-mapfile -t program_options < <(ls "$source_dir"/app/*.cpp | grep -v 'Tool\.cpp$' |
-    xargs grep -ohE '"--[a-z][a-z0-9-]*' | tr -d '"' | sort -u)
+# Every long option the program's command-line code compares against (main
+# and the modes' option parsers; other files quote options of other
+# programs), and every variable of the program's own that its sources read.
+mapfile -t program_options < <(cd "$source_dir/app" && grep -ohE '"--[a-z][a-z0-9-]*' \
+    main.cpp *Command.cpp *Options.cpp | tr -d '"' | sort -u)
 [ ${#program_options[@]} -ge 5 ] || fail "found only ${#program_options[@]} options in the sources"
 mapfile -t program_variables < <(cd "$source_dir" && grep -rohE '"SCOUTREL_[A-Z0-9_]+"' \
-    app core discovery layout platform skin port67 2>/dev/null | tr -d '"' | sort -u)
+    --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir='build*' \
+    --exclude-dir=tests --exclude-dir=tools --exclude-dir=bench . | tr -d '"' | sort -u)
 [ ${#program_variables[@]} -ge 1 ] || fail "found no SCOUTREL_ variables in the sources"
 
 # The files below a prefix, relative to it, that both the installation and
