@@ -27,6 +27,11 @@ packages=(
   openbox
   # The diagnosis reads the firewall rules with nft; the lab tests write some.
   nftables
+  # Installation and the Debian package: the package tools with the shared
+  # library dependency scan, the checkers of the desktop entry, the AppStream
+  # metadata, the manual page and the package itself, and the completion
+  # framework the completion script is written for.
+  dpkg-dev file lintian desktop-file-utils appstream man-db groff-base bash-completion
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #pragma once
-// The eight built-in pictures, each drawn from scratch into a new surface.
-// RGB pictures are CAIRO_FORMAT_RGB24 surfaces, pictures with transparency
+// The eight built-in pictures and the program's icon, each drawn from scratch
+// into a new surface. RGB pictures are CAIRO_FORMAT_RGB24 surfaces, pictures with transparency
 // CAIRO_FORMAT_ARGB32. The drawing uses no fonts and no randomness, so the
 // same library versions always give the same pixels.
 #include "tools/picturegen/CairoHandles.h"
@@ -28,6 +28,11 @@ SurfacePtr DrawRegionPicture();
 SurfacePtr DrawHintBand();
 // The mark in the title band, 16 x 16, RGBA.
 SurfacePtr DrawLogo();
+// The program's icon for the desktop, side x side, RGBA: the same mark, with
+// a margin and a soft shadow from 32 pixels up.
+SurfacePtr DrawAppIcon(int side);
+// The sizes the icon is drawn at for the desktop's icon theme.
+inline constexpr int kAppIconSides[] = {16, 32, 48, 64, 128};
 // The list header background, 249 x 17, RGB, and its column separator, 1 x 12.
 SurfacePtr DrawHeaderBackground();
 SurfacePtr DrawHeaderSeparator();
