@@ -10,15 +10,24 @@ std::optional<Utf8Character> DecodeUtf8(std::string_view s) {
     std::size_t n = 0;
     char32_t value = 0;
     unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2, value = c & 0x1F;
-    else if (c == 0xE0) n = 3, value = c & 0x0F, lo = 0xA0;  // not overlong
-    else if (c >= 0xE1 && c <= 0xEC) n = 3, value = c & 0x0F;
-    else if (c == 0xED) n = 3, value = c & 0x0F, hi = 0x9F;  // no surrogates
-    else if (c >= 0xEE && c <= 0xEF) n = 3, value = c & 0x0F;
-    else if (c == 0xF0) n = 4, value = c & 0x07, lo = 0x90;  // not overlong
-    else if (c >= 0xF1 && c <= 0xF3) n = 4, value = c & 0x07;
-    else if (c == 0xF4) n = 4, value = c & 0x07, hi = 0x8F;  // at most U+10FFFF
-    else return std::nullopt;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, value = c & 0x1F;
+    else if (c == 0xE0)
+        n = 3, value = c & 0x0F, lo = 0xA0;  // not overlong
+    else if (c >= 0xE1 && c <= 0xEC)
+        n = 3, value = c & 0x0F;
+    else if (c == 0xED)
+        n = 3, value = c & 0x0F, hi = 0x9F;  // no surrogates
+    else if (c >= 0xEE && c <= 0xEF)
+        n = 3, value = c & 0x0F;
+    else if (c == 0xF0)
+        n = 4, value = c & 0x07, lo = 0x90;  // not overlong
+    else if (c >= 0xF1 && c <= 0xF3)
+        n = 4, value = c & 0x07;
+    else if (c == 0xF4)
+        n = 4, value = c & 0x07, hi = 0x8F;  // at most U+10FFFF
+    else
+        return std::nullopt;
     if (s.size() < n) return std::nullopt;
     if (b(1) < lo || b(1) > hi) return std::nullopt;
     for (std::size_t i = 1; i < n; ++i) {
