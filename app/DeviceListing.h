@@ -1,6 +1,6 @@
 #pragma once
-// How the command line shows device records: as JSON (the texts exactly as
-// received, always valid JSON) and as an aligned table for people.
+// How the command line shows device records: as JSON (the texts as received,
+// always valid JSON; see JsonText) and as an aligned table for people.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,43 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/JsonText.h"
 #include "core/ControlEscapes.h"
 #include "core/DeviceRecord.h"
 
 namespace DeviceListing {
-
-// A JSON string literal of `text`. Well-formed UTF-8 is kept as it is; every
-// byte that is not part of it is written as \u00XX with the byte's value,
-// so the output is valid JSON whatever a device sent.
-inline std::string JsonString(std::string_view text) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const auto escapeByte = [&] {
-            out += "\\u00";
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        };
-        if (c == '"') out += "\\\"";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7F) escapeByte();
-        else if (c < 0x80) out += static_cast<char>(c);
-        else if (const std::size_t n = Utf8SequenceLength(text.substr(i))) {
-            out.append(text.substr(i, n));
-            i += n;
-            continue;
-        } else {
-            escapeByte();
-        }
-        ++i;
-    }
-    out += '"';
-    return out;
-}
 
 // The record's ten texts under their JSON keys, in record order.
 inline std::vector<std::pair<const char*, std::string_view>> RecordFields(const DeviceRecord& r) {
@@ -60,31 +28,11 @@ inline std::vector<std::pair<const char*, std::string_view>> RecordFields(const 
             {"mac1", DeviceRecord::View(r.szMAC1)}};
 }
 
-inline std::string RecordJson(const DeviceRecord& r) {
-    std::string out = "{";
-    bool first = true;
-    for (const auto& [key, value] : RecordFields(r)) {
-        if (!first) out += ", ";
-        first = false;
-        out += JsonString(key);
-        out += ": ";
-        out += JsonString(value);
-    }
-    out += "}";
-    return out;
-}
+// The record as one JSON object of its ten texts, in record order.
+Json RecordJson(const DeviceRecord& r);
 
 // One JSON array, one device per line, ending with a line break.
-inline std::string ListJson(const std::vector<DeviceRecord>& devices) {
-    if (devices.empty()) return "[]\n";
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        out += "  " + RecordJson(devices[i]);
-        out += i + 1 < devices.size() ? ",\n" : "\n";
-    }
-    out += "]\n";
-    return out;
-}
+std::string ListJson(const std::vector<DeviceRecord>& devices);
 
 // A text cell for a terminal: control bytes become visible escapes (see
 // EscapeControlBytes), so that a device cannot move the cursor, retitle or

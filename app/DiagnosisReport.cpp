@@ -1,7 +1,9 @@
 // The diagnosis printed for a person and as JSON.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "app/DeviceListing.h"
 #include "app/Diagnosis.h"
@@ -10,7 +12,6 @@
 namespace {
 
 using DeviceListing::DisplayText;
-using DeviceListing::JsonString;
 
 const char* KindKey(SearchSocketKind kind) {
     switch (kind) {
@@ -142,64 +143,56 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
 }
 
 std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<DiagnosisHint>& hints) {
-    const auto list = [](const std::vector<std::string>& items) {
-        if (items.empty()) return std::string("[]");
-        std::string out = "[\n";
-        for (std::size_t i = 0; i < items.size(); ++i)
-            out += "    " + items[i] + (i + 1 < items.size() ? ",\n" : "\n");
-        return out + "  ]";
-    };
-    const auto boolean = [](bool b) { return b ? std::string("true") : std::string("false"); };
-    const auto failure = [](const std::string& error, int errorNumber) {
-        return ", \"error\": " + JsonString(error) + ", \"errno\": " + std::to_string(errorNumber);
+    const auto addFailure = [](Json& item, const std::string& error, int errorNumber) {
+        item["error"] = error;
+        item["errno"] = errorNumber;
     };
 
-    std::vector<std::string> interfaces;
+    Json interfaces = Json::array();
     for (const LocalInterface& i : facts.interfaces)
-        interfaces.push_back("{\"name\": " + JsonString(i.name) + ", \"address\": " + JsonString(i.address) +
-                             ", \"prefix\": " + std::to_string(i.prefixLength) +
-                             ", \"up\": " + boolean(i.up) + ", \"multicast\": " + boolean(i.multicast) +
-                             ", \"loopback\": " + boolean(i.loopback) + "}");
-    std::vector<std::string> sockets;
+        interfaces.push_back({{"name", i.name},
+                              {"address", i.address},
+                              {"prefix", i.prefixLength},
+                              {"up", i.up},
+                              {"multicast", i.multicast},
+                              {"loopback", i.loopback}});
+    Json sockets = Json::array();
     for (const SocketStartEvent& s : facts.search.sockets) {
-        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) +
-                           ", \"address\": " + JsonString(s.localAddress) +
-                           ", \"port\": " + std::to_string(s.port) + ", \"open\": " + boolean(s.opened);
-        if (!s.opened) item += failure(s.error, s.errorNumber);
+        Json item = {
+            {"search", KindKey(s.kind)}, {"address", s.localAddress}, {"port", s.port}, {"open", s.opened}};
+        if (!s.opened) addFailure(item, s.error, s.errorNumber);
         for (const GroupJoinEvent& j : facts.search.joins)
             if (j.port == s.port && s.kind == SearchSocketKind::Multicast && s.opened)
-                item += ", \"group_joined\": " + boolean(j.joined);
-        sockets.push_back(item + "}");
+                item["group_joined"] = j.joined;
+        sockets.push_back(std::move(item));
     }
-    std::vector<std::string> sends;
+    Json sends = Json::array();
     for (const SearchSendEvent& s : facts.search.sends) {
-        std::string item = "{\"search\": " + JsonString(KindKey(s.kind)) +
-                           ", \"from_port\": " + std::to_string(s.fromPort) +
-                           ", \"to\": " + JsonString(s.to) + ", \"port\": " + std::to_string(s.toPort) +
-                           ", \"probe\": " + boolean(s.probe) + ", \"sent\": " + boolean(s.sent);
-        if (!s.sent) item += failure(s.error, s.errorNumber);
-        sends.push_back(item + "}");
+        Json item = {{"search", KindKey(s.kind)}, {"from_port", s.fromPort}, {"to", s.to},
+                     {"port", s.toPort},          {"probe", s.probe},        {"sent", s.sent}};
+        if (!s.sent) addFailure(item, s.error, s.errorNumber);
+        sends.push_back(std::move(item));
     }
-    std::vector<std::string> answers;
+    Json answers = Json::array();
     for (const TimedAnswer& t : facts.search.answers) {
         const AnswerEvent& a = t.answer;
-        std::string item = "{\"from\": " + JsonString(a.from) + ", \"port\": " + std::to_string(a.localPort) +
-                           ", \"protocol\": " + JsonString(ProtocolKey(a.protocol)) +
-                           ", \"bytes\": " + std::to_string(a.bytes) +
-                           ", \"verdict\": " + JsonString(VerdictKey(a.verdict));
-        if (a.verdict == AnswerVerdict::Rejected)
-            item += ", \"reason\": " + JsonString(AnswerReasonCode(a.reason));
-        if (a.hasRecord) item += ", \"id\": " + JsonString(DeviceRecord::View(a.record.szDeviceID));
-        item += ", \"seconds\": " + Format("%.3f", t.seconds);
-        answers.push_back(item + "}");
+        Json item = {{"from", a.from},
+                     {"port", a.localPort},
+                     {"protocol", ProtocolKey(a.protocol)},
+                     {"bytes", a.bytes},
+                     {"verdict", VerdictKey(a.verdict)}};
+        if (a.verdict == AnswerVerdict::Rejected) item["reason"] = AnswerReasonCode(a.reason);
+        if (a.hasRecord) item["id"] = std::string(DeviceRecord::View(a.record.szDeviceID));
+        item["seconds"] = std::round(t.seconds * 1000) / 1000;  // to the millisecond
+        answers.push_back(std::move(item));
     }
-    std::vector<std::string> devices;
+    Json devices = Json::array();
     for (const DeviceRecord& r : facts.devices) devices.push_back(DeviceListing::RecordJson(r));
-    std::vector<std::string> hintItems;
-    for (const DiagnosisHint& h : hints)
-        hintItems.push_back("{\"code\": " + JsonString(h.code) + ", \"text\": " + JsonString(h.text) + "}");
+    Json hintItems = Json::array();
+    for (const DiagnosisHint& h : hints) hintItems.push_back({{"code", h.code}, {"text", h.text}});
 
-    return "{\n  \"interfaces\": " + list(interfaces) + ",\n  \"sockets\": " + list(sockets) +
-           ",\n  \"sends\": " + list(sends) + ",\n  \"answers\": " + list(answers) +
-           ",\n  \"devices\": " + list(devices) + ",\n  \"hints\": " + list(hintItems) + "\n}\n";
+    const Json diagnosis = {{"interfaces", std::move(interfaces)}, {"sockets", std::move(sockets)},
+                            {"sends", std::move(sends)},           {"answers", std::move(answers)},
+                            {"devices", std::move(devices)},       {"hints", std::move(hintItems)}};
+    return JsonText(diagnosis, 2) + "\n";
 }

@@ -2,9 +2,12 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "app/JsonText.h"
 
 namespace {
 
@@ -23,111 +26,34 @@ std::string PointText(const LayoutPoint& point) {
     return std::to_string(point.x) + ", " + std::to_string(point.y);
 }
 
-// Length of the well-formed UTF-8 sequence at the front of the text, or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    if (length == 0 || text.size() < length) return 0;
-    const auto second = static_cast<unsigned char>(text[1]);
-    // Reject overlong forms, surrogates and values above U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    }
-    return length;
+Json JsonRect(const LayoutRect& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+Json JsonPoint(const LayoutPoint& point) {
+    return {point.x, point.y};
 }
 
-// A JSON string. The texts come from a file anyone may have written, so bytes
-// that are not well-formed UTF-8 become U+FFFD and the output stays valid.
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    while (!text.empty()) {
-        const char c = text.front();
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                text.remove_prefix(1);
-            } else {
-                out.append(text.substr(0, length));
-                text.remove_prefix(length);
-            }
-            continue;
-        }
-        text.remove_prefix(1);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (byte < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(byte));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string JsonRect(const LayoutRect& rect) { return "[" + RectText(rect) + "]"; }
-std::string JsonPoint(const LayoutPoint& point) { return "[" + PointText(point) + "]"; }
-
-// Builds "key": value members, separated by commas.
-class JsonObject {
-public:
-    explicit JsonObject(std::string indent) : indent_(std::move(indent)) {}
-    JsonObject& Add(std::string_view key, const std::string& rawValue) {
-        text_ += first_ ? "{\n" : ",\n";
-        first_ = false;
-        text_ += indent_ + "  " + JsonString(key) + ": " + rawValue;
-        return *this;
-    }
-    JsonObject& Add(std::string_view key, std::int64_t number) { return Add(key, std::to_string(number)); }
-    JsonObject& AddText(std::string_view key, std::string_view value) { return Add(key, JsonString(value)); }
-    std::string Close() const { return first_ ? "{}" : text_ + "\n" + indent_ + "}"; }
-
-private:
-    std::string indent_;
-    std::string text_;
-    bool first_ = true;
-};
-
-std::string ControlAsJson(const ControlLayout& control, const std::string& indent) {
-    JsonObject object(indent);
-    object.Add("nCtrlID", control.nCtrlID)
-        .AddText("strBGPath", control.strBGPath)
-        .Add("nBGStatusCount", control.nBGStatusCount)
-        .AddText("strBGColor", control.strBGColor)
-        .Add("clrBG", control.clrBG)
-        .AddText("strBorderColor", control.strBorderColor)
-        .Add("clrBorder", control.clrBorder)
-        .Add("nPaintMode", control.nPaintMode)
-        .AddText("strClass", control.strClass)
-        .Add("dwStyle", control.dwStyle)
-        .AddText("strDiscrip", control.strDiscrip)
-        .AddText("strText", control.strText)
-        .AddText("strTextColor", control.strTextColor)
-        .Add("clrText", control.clrText)
-        .Add("ptTextOffset", JsonPoint(control.ptTextOffset))
-        .AddText("strFont", control.strFont)
-        .Add("nFontSize", control.nFontSize)
-        .Add("nPosType", control.nPosType)
-        .Add("rcPos", JsonRect(control.rcPos))
-        .Add("nShow", control.nShow);
-    return object.Close();
+Json ControlAsJson(const ControlLayout& control) {
+    return {{"nCtrlID", control.nCtrlID},
+            {"strBGPath", control.strBGPath},
+            {"nBGStatusCount", control.nBGStatusCount},
+            {"strBGColor", control.strBGColor},
+            {"clrBG", control.clrBG},
+            {"strBorderColor", control.strBorderColor},
+            {"clrBorder", control.clrBorder},
+            {"nPaintMode", control.nPaintMode},
+            {"strClass", control.strClass},
+            {"dwStyle", control.dwStyle},
+            {"strDiscrip", control.strDiscrip},
+            {"strText", control.strText},
+            {"strTextColor", control.strTextColor},
+            {"clrText", control.clrText},
+            {"ptTextOffset", JsonPoint(control.ptTextOffset)},
+            {"strFont", control.strFont},
+            {"nFontSize", control.nFontSize},
+            {"nPosType", control.nPosType},
+            {"rcPos", JsonRect(control.rcPos)},
+            {"nShow", control.nShow}};
 }
 
 void AppendLine(std::string& out, std::string_view indent, std::string_view name, const std::string& value) {
@@ -183,39 +109,30 @@ std::string FormatLayoutAsText(const DialogLayout& layout) {
 }
 
 std::string FormatLayoutAsJson(const DialogLayout& layout, const LayoutReadProblem* problem) {
-    std::string controls = "[";
-    bool firstControl = true;
-    for (const auto& [id, control] : layout.mapCtrlLayouts) {
-        controls += firstControl ? "\n    " : ",\n    ";
-        firstControl = false;
-        controls += ControlAsJson(control, "    ");
-    }
-    controls += firstControl ? "]" : "\n  ]";
+    Json controls = Json::array();
+    for (const auto& [id, control] : layout.mapCtrlLayouts) controls.push_back(ControlAsJson(control));
+    Json strings = Json::object();
+    for (const auto& [key, value] : layout.mapStrings) strings[key] = value;
 
-    JsonObject strings("  ");
-    for (const auto& [key, value] : layout.mapStrings) strings.AddText(key, value);
-
-    JsonObject object("");
-    object.Add("nDialogID", layout.nDialogID)
-        .AddText("strBGPath", layout.strBGPath)
-        .AddText("strBGColor", layout.strBGColor)
-        .Add("clrBG", layout.clrBG)
-        .Add("nPaintMode", layout.nPaintMode)
-        .AddText("strText", layout.strText)
-        .AddText("strDiscrip", layout.strDiscrip)
-        .Add("rcPos", JsonRect(layout.rcPos))
-        .AddText("strTextColor", layout.strTextColor)
-        .Add("clrText", layout.clrText)
-        .Add("ptTextOffset", JsonPoint(layout.ptTextOffset))
-        .AddText("strFont", layout.strFont)
-        .Add("nFontSize", layout.nFontSize)
-        .Add("mapCtrlLayouts", controls)
-        .Add("mapStrings", strings.Close());
+    Json object = {{"nDialogID", layout.nDialogID},
+                   {"strBGPath", layout.strBGPath},
+                   {"strBGColor", layout.strBGColor},
+                   {"clrBG", layout.clrBG},
+                   {"nPaintMode", layout.nPaintMode},
+                   {"strText", layout.strText},
+                   {"strDiscrip", layout.strDiscrip},
+                   {"rcPos", JsonRect(layout.rcPos)},
+                   {"strTextColor", layout.strTextColor},
+                   {"clrText", layout.clrText},
+                   {"ptTextOffset", JsonPoint(layout.ptTextOffset)},
+                   {"strFont", layout.strFont},
+                   {"nFontSize", layout.nFontSize},
+                   {"mapCtrlLayouts", std::move(controls)},
+                   {"mapStrings", std::move(strings)}};
     if (problem) {
-        JsonObject error("  ");
-        error.AddText("element", problem->element).AddText("attribute", problem->attribute);
-        if (problem->line > 0) error.Add("line", problem->line);
-        object.Add("error", error.Close());
+        Json error = {{"element", problem->element}, {"attribute", problem->attribute}};
+        if (problem->line > 0) error["line"] = problem->line;
+        object["error"] = std::move(error);
     }
-    return object.Close() + "\n";
+    return JsonText(object, 3) + "\n";
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -79,7 +80,8 @@ std::string TimeOfDay() {
 void PrintEvent(const DeviceWatch::Event& e, bool json) {
     const char* kind = DeviceWatch::KindName(e.kind);
     if (json) {
-        std::printf("{\"event\": \"%s\", \"device\": %s}\n", kind, DeviceListing::RecordJson(e.device).c_str());
+        const Json event = {{"event", kind}, {"device", DeviceListing::RecordJson(e.device)}};
+        std::printf("%s\n", JsonText(event).c_str());
     } else {
         using DeviceListing::DisplayText;
         const DeviceRecord& d = e.device;

@@ -6,11 +6,6 @@
 #include <string>
 #include <string_view>
 
-// Length of a well-formed UTF-8 sequence at the start of `text` (shortest
-// form, no surrogates, at most U+10FFFF); 0 when the first byte does not
-// begin one.
-std::size_t Utf8SequenceLength(std::string_view text);
-
 // `text` with every control written as an escape:
 // - C0 controls (0x00 to 0x1F) and DEL (0x7F) as \xHH, e.g. ESC as \x1b;
 // - C1 controls written in UTF-8 (U+0080 to U+009F) as \u0080 to \u009f;

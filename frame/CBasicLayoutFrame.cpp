@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "core/Utf8.h"
 #include "layout/ConfigPaths.h"
 #include "layout/WndLayoutReader.h"
 #include "platform/Messages.h"
@@ -40,10 +41,7 @@ platform::Rect ToRect(const LayoutRect& r) { return platform::Rect{r.left, r.top
 // character that would not fit whole.
 std::string CutUtf8(std::string text, std::size_t limit)
 {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
+    text.resize(Utf8CutLength(text, limit));
     return text;
 }
 

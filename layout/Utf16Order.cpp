@@ -1,6 +1,9 @@
 #include "layout/Utf16Order.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "core/Utf8.h"
 
 namespace {
 
@@ -11,35 +14,14 @@ namespace {
 // itself with a weight above every character, so that distinct texts never
 // compare equal.
 std::uint32_t TakeWeight(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
+    const std::optional<Utf8Character> c = DecodeUtf8(text);
+    if (!c) {
+        const auto byte = static_cast<unsigned char>(text[0]);
         text.remove_prefix(1);
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
+        return 0x200000u + byte;
     }
-    bool wellFormed = length != 0 && text.size() >= length;
-    for (std::size_t i = 1; wellFormed && i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) wellFormed = false;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (wellFormed && (codePoint < minimum || codePoint > 0x10FFFF ||
-                       (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
-        wellFormed = false;
-    }
-    if (!wellFormed) {
-        text.remove_prefix(1);
-        return 0x200000u + lead;
-    }
-    text.remove_prefix(length);
+    text.remove_prefix(c->length);
+    const std::uint32_t codePoint = c->codePoint;
     if (codePoint >= 0x10000) return 0xD800u + (codePoint - 0x10000);  // 0xD800..0x10D7FF
     if (codePoint >= 0xE000) return codePoint + 0x100000u;              // 0x10E000..0x10FFFF
     return codePoint;

@@ -13,6 +13,8 @@ packages=(
   libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
   # Layout documents.
   libpugixml-dev
+  # JSON output of the command line and the tests that read it.
+  nlohmann-json3-dev
   # User interface: window system, drawing and text, fonts (CJK for the
   # Chinese and Japanese layouts; a Ming face and a Mincho face whose
   # metrics match the faces the layouts name).

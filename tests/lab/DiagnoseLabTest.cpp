@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/lab/JsonReader.h"
+#include "tests/lab/JsonParse.h"
 #include "tests/lab/LabHarness.h"
 
 namespace {
@@ -52,13 +52,13 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
     args.insert(args.begin(), {"--diagnose", "--json"});
     const ScoutrelRun run = Scoutrel(args, prefix);
     EXPECT_EQ(run.status, 0) << run.err;
-    auto value = JsonReader::Parse(run.out);
+    auto value = ParseJson(run.out);
     EXPECT_TRUE(value) << "not valid JSON:\n" << run.out << run.err;
     if (!value) return JsonValue{};
     std::vector<std::string> keys;
-    for (const auto& [k, v] : value->members) {
+    for (const auto& [k, v] : value->items()) {
         keys.push_back(k);
-        EXPECT_EQ(v.type, JsonValue::Type::Array) << k;
+        EXPECT_TRUE(v.is_array()) << k;
     }
     EXPECT_EQ(keys,
               (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "devices", "hints"}));
@@ -66,21 +66,21 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
 }
 
 const JsonValue* FindItem(const JsonValue& list, const std::function<bool(const JsonValue&)>& match) {
-    for (const JsonValue& item : list.items)
+    for (const JsonValue& item : list)
         if (match(item)) return &item;
     return nullptr;
 }
 
 std::set<std::string> HintCodes(const JsonValue& diagnosis) {
     std::set<std::string> codes;
-    for (const JsonValue& h : diagnosis.Get("hints")->items) codes.insert(h.Text("code"));
+    for (const JsonValue& h : diagnosis.at("hints")) codes.insert(Text(h, "code"));
     return codes;
 }
 
 std::string HintText(const JsonValue& diagnosis, const std::string& code) {
     const JsonValue* h =
-        FindItem(*diagnosis.Get("hints"), [&](const JsonValue& v) { return v.Text("code") == code; });
-    return h ? h->Text("text") : std::string();
+        FindItem(diagnosis.at("hints"), [&](const JsonValue& v) { return Text(v, "code") == code; });
+    return h ? Text(*h, "text") : std::string();
 }
 
 TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
@@ -115,19 +115,18 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
                                 "--location-address", "198.18.200.200", "--no-alive", "--no-byebye"}));
 
     const JsonValue d = Diagnose({"--wait", "1.5"});
-    const JsonValue* answers = d.Get("answers");
-    ASSERT_TRUE(answers);
+    ASSERT_TRUE(d.contains("answers"));
+    const JsonValue* answers = &d.at("answers");
     std::map<std::string, std::set<std::string>> seen;  // sender -> reasons
-    for (const JsonValue& a : answers->items) {
-        for (const char* key : {"from", "protocol", "verdict"})
-            EXPECT_EQ(a.Get(key)->type, JsonValue::Type::String);
-        for (const char* key : {"port", "bytes"}) EXPECT_EQ(a.Get(key)->type, JsonValue::Type::Number);
-        const std::string verdict = a.Text("verdict");
-        EXPECT_EQ(a.Get("reason") != nullptr, verdict == "rejected") << a.Text("from");
-        seen[a.Text("from")].insert(verdict == "rejected" ? a.Text("reason") : verdict);
+    for (const JsonValue& a : *answers) {
+        for (const char* key : {"from", "protocol", "verdict"}) EXPECT_TRUE(a.at(key).is_string());
+        for (const char* key : {"port", "bytes"}) EXPECT_TRUE(a.at(key).is_number());
+        const std::string verdict = Text(a, "verdict");
+        EXPECT_EQ(a.contains("reason"), verdict == "rejected") << Text(a, "from");
+        seen[Text(a, "from")].insert(verdict == "rejected" ? Text(a, "reason") : verdict);
         // Broadcast replies reach port 67, SSDP answers the SSDP sockets.
-        const double port = a.Get("port")->number;
-        if (a.Text("protocol") == "broadcast")
+        const double port = a.at("port").get<double>();
+        if (Text(a, "protocol") == "broadcast")
             EXPECT_EQ(port, 67);
         else
             EXPECT_TRUE(port == 1900 || port >= 1530) << port;
@@ -138,14 +137,14 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
     EXPECT_EQ(seen[good], (std::set<std::string>{"accepted", "repeat"}));
     // The 148 bytes, once cut short.
     const JsonValue* cut =
-        FindItem(*answers, [&](const JsonValue& a) { return a.Text("from") == device.ips[0]; });
+        FindItem(*answers, [&](const JsonValue& a) { return Text(a, "from") == device.ips[0]; });
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->Get("bytes")->number, 147);
+    EXPECT_EQ(cut->at("bytes").get<double>(), 147);
 
     // The good device twice: by its sender (broadcast) and by its LOCATION
     // (SSDP), the two addresses the list knows it by.
-    ASSERT_EQ(d.Get("devices")->items.size(), 2u);
-    for (const JsonValue& listed : d.Get("devices")->items) EXPECT_EQ(listed.Text("id"), "good");
+    ASSERT_EQ(d.at("devices").size(), 2u);
+    for (const JsonValue& listed : d.at("devices")) EXPECT_EQ(Text(listed, "id"), "good");
     EXPECT_TRUE(Contains(HintText(d, "location-differs"), "answered from " + good +
                                                               " but its LOCATION names "
                                                               "198.18.200.200"))
@@ -167,19 +166,19 @@ TEST(Diagnose, TakenPort67IsReportedWithItsCause) {
     UdpSocket holder("", 67, false);  // another program on port 67
     const JsonValue d = Diagnose({"--wait", "1"});
     const JsonValue* broadcast =
-        FindItem(*d.Get("sockets"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+        FindItem(d.at("sockets"), [](const JsonValue& s) { return Text(s, "search") == "broadcast"; });
     ASSERT_TRUE(broadcast);
-    EXPECT_EQ(broadcast->Get("port")->number, 67);
-    EXPECT_FALSE(broadcast->Get("open")->boolean);
-    EXPECT_EQ(broadcast->Get("errno")->number, EADDRINUSE);
+    EXPECT_EQ(broadcast->at("port").get<double>(), 67);
+    EXPECT_FALSE(broadcast->at("open").get<bool>());
+    EXPECT_EQ(broadcast->at("errno").get<double>(), EADDRINUSE);
     EXPECT_TRUE(Contains(HintText(d, "port-in-use"), "port 67 is in use by another program"))
         << HintText(d, "port-in-use");
     // Its sends fail; the SSDP searches still find the device.
     const JsonValue* send =
-        FindItem(*d.Get("sends"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+        FindItem(d.at("sends"), [](const JsonValue& s) { return Text(s, "search") == "broadcast"; });
     ASSERT_TRUE(send);
-    EXPECT_FALSE(send->Get("sent")->boolean);
-    EXPECT_EQ(d.Get("devices")->items.size(), 1u);
+    EXPECT_FALSE(send->at("sent").get<bool>());
+    EXPECT_EQ(d.at("devices").size(), 1u);
     // --list says so on stderr and prints its table as always.
     const ScoutrelRun list = Scoutrel({"--list", "--wait", "1"});
     EXPECT_EQ(list.status, 0);
@@ -194,10 +193,10 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     // --list: the JSON on stdout is what it always is, the word is on stderr.
     const ScoutrelRun list = Scoutrel({"--list", "--json", "--wait", "1"}, kOrdinaryUser);
     ASSERT_EQ(list.status, 0) << list.err;
-    const auto devices = JsonReader::Parse(list.out);
+    const auto devices = ParseJson(list.out);
     ASSERT_TRUE(devices) << list.out;
-    ASSERT_EQ(devices->items.size(), 1u) << list.out;  // found through SSDP
-    EXPECT_EQ(devices->items[0].Text("id"), "u-1");
+    ASSERT_EQ(devices->size(), 1u) << list.out;  // found through SSDP
+    EXPECT_EQ(Text((*devices)[0], "id"), "u-1");
     std::size_t lines = 0;
     for (char c : list.err) lines += c == '\n';
     EXPECT_EQ(lines, 1u) << list.err;
@@ -223,10 +222,10 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     // --diagnose gives the cause and the hint.
     const JsonValue d = Diagnose({"--wait", "1"}, kOrdinaryUser);
     const JsonValue* broadcast =
-        FindItem(*d.Get("sockets"), [](const JsonValue& s) { return s.Text("search") == "broadcast"; });
+        FindItem(d.at("sockets"), [](const JsonValue& s) { return Text(s, "search") == "broadcast"; });
     ASSERT_TRUE(broadcast);
-    EXPECT_FALSE(broadcast->Get("open")->boolean);
-    EXPECT_EQ(broadcast->Get("errno")->number, EACCES);
+    EXPECT_FALSE(broadcast->at("open").get<bool>());
+    EXPECT_EQ(broadcast->at("errno").get<double>(), EACCES);
     EXPECT_TRUE(Contains(HintText(d, "port-67-permission"), "cap_net_bind_service"))
         << HintText(d, "port-67-permission");
     EXPECT_TRUE(HintCodes(d).count("firewall-unchecked"));
@@ -239,7 +238,7 @@ TEST(Diagnose, NoMulticastRouteIsNamed) {
     const JsonValue d = Diagnose({"--wait", "1"});
     EXPECT_TRUE(HintCodes(d).count("no-multicast-route")) << HintText(d, "no-multicast-route");
     // The broadcast search still finds the device.
-    EXPECT_EQ(d.Get("devices")->items.size(), 1u);
+    EXPECT_EQ(d.at("devices").size(), 1u);
 }
 
 TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
@@ -255,16 +254,16 @@ TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
     Simulator sim = StartSimulator(lab.Device(1), {"--no-alive"});
     const JsonValue d = Diagnose({"--wait", "1"});
     std::vector<std::string> drops;
-    for (const JsonValue& h : d.Get("hints")->items)
-        if (h.Text("code") == "firewall-drops") drops.push_back(h.Text("text"));
-    ASSERT_EQ(drops.size(), 2u) << d.Get("hints")->items.size();
+    for (const JsonValue& h : d.at("hints"))
+        if (Text(h, "code") == "firewall-drops") drops.push_back(Text(h, "text"));
+    ASSERT_EQ(drops.size(), 2u) << d.at("hints").size();
     EXPECT_EQ(drops[0], "The firewall (nft) drops UDP to port 1900: 'udp dport 1900 drop'.");
     EXPECT_TRUE(Contains(drops[1], "drops UDP to port 1530: 'udp dport { 53, 1500-1600 } counter"))
         << drops[1];
     // The answers to port 1900 and 1530 never arrive; the broadcast reply does.
     std::set<double> ports;
-    for (const JsonValue& a : d.Get("answers")->items)
-        if (a.Text("from") == lab.Device(1).ip) ports.insert(a.Get("port")->number);
+    for (const JsonValue& a : d.at("answers"))
+        if (Text(a, "from") == lab.Device(1).ip) ports.insert(a.at("port").get<double>());
     EXPECT_EQ(ports, std::set<double>{67});
 }
 
@@ -280,25 +279,26 @@ TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {
 
     const ScoutrelRun with = Scoutrel({"--list", "--json", "--wait", "1", "--probe", far.ip});
     EXPECT_EQ(with.status, 0) << with.err;
-    const auto devices = JsonReader::Parse(with.out);
+    const auto devices = ParseJson(with.out);
     ASSERT_TRUE(devices) << with.out;
-    ASSERT_EQ(devices->items.size(), 1u) << with.out << sim.Log();
-    EXPECT_EQ(devices->items[0].Text("id"), "far-1");
-    EXPECT_EQ(devices->items[0].Text("ip"), far.ip);
+    ASSERT_EQ(devices->size(), 1u) << with.out << sim.Log();
+    EXPECT_EQ(Text((*devices)[0], "id"), "far-1");
+    EXPECT_EQ(Text((*devices)[0], "ip"), far.ip);
 
     const JsonValue d = Diagnose({"--wait", "1", "--probe", far.ip});
     std::set<std::string> protocols;
-    for (const JsonValue& a : d.Get("answers")->items)
-        if (a.Text("from") == far.ip && a.Text("verdict") == "accepted") protocols.insert(a.Text("protocol"));
+    for (const JsonValue& a : d.at("answers"))
+        if (Text(a, "from") == far.ip && Text(a, "verdict") == "accepted")
+            protocols.insert(Text(a, "protocol"));
     EXPECT_EQ(protocols, (std::set<std::string>{"broadcast", "ssdp"}));
     // The probes left from the usual sockets: 67 to port 68, the SSDP
     // sockets to port 1900.
     std::set<std::pair<std::string, double>> probes;
-    for (const JsonValue& s : d.Get("sends")->items) {
-        if (!s.Get("probe")->boolean) continue;
-        EXPECT_EQ(s.Text("to"), far.ip);
-        EXPECT_TRUE(s.Get("sent")->boolean);
-        probes.insert({s.Text("search"), s.Get("port")->number});
+    for (const JsonValue& s : d.at("sends")) {
+        if (!s.at("probe").get<bool>()) continue;
+        EXPECT_EQ(Text(s, "to"), far.ip);
+        EXPECT_TRUE(s.at("sent").get<bool>());
+        probes.insert({Text(s, "search"), s.at("port").get<double>()});
     }
     EXPECT_TRUE(probes.count({"broadcast", 68}));
     EXPECT_TRUE(probes.count({"multicast", 1900}));
@@ -309,9 +309,9 @@ TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {
                                    ScratchPath("watch-err"), true);
     const auto line = watch.ReadLine(5s);
     ASSERT_TRUE(line);
-    const auto event = JsonReader::Parse(*line);
-    ASSERT_TRUE(event && event->Get("device")) << *line;
-    EXPECT_EQ(event->Get("device")->Text("id"), "far-1");
+    const auto event = ParseJson(*line);
+    ASSERT_TRUE(event && event->contains("device")) << *line;
+    EXPECT_EQ(Text(event->at("device"), "id"), "far-1");
     watch.Signal(SIGINT);
     EXPECT_EQ(watch.Wait(3s), 0);
 }

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "tests/lab/JsonReader.h"
+#include "tests/lab/JsonParse.h"
 #include "tests/lab/LabHarness.h"
 
 namespace {
@@ -31,13 +31,14 @@ TEST(HostilePeer, FloodFromOneSenderLeavesRealDevicesListed) {
         StartSimulator(lab.Device(2), {"--only", "ssdp", "--no-alive", "--delay", "1000", "--id", "real-s"});
     const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "4"}, {}, 15s);
     ASSERT_EQ(run.status, 0) << "--list --wait 4 did not end in time\n" << run.err;
-    const auto value = JsonReader::Parse(run.out);
+    const auto value = ParseJson(run.out);
     ASSERT_TRUE(value) << run.out;
     std::set<std::string> real;
     std::size_t madeUp = 0;
-    for (const JsonValue& device : value->items) {
-        const std::string ip = device.Text("ip");
-        if (ip == lab.Device(1).ip || ip == lab.Device(2).ip) real.insert(device.Text("id"));
+    for (const JsonValue& device : *value) {
+        const std::string ip = Text(device, "ip");
+        if (ip == lab.Device(1).ip || ip == lab.Device(2).ip)
+            real.insert(Text(device, "id"));
         else ++madeUp;
     }
     EXPECT_EQ(real, (std::set<std::string>{"real-b", "real-s"})) << run.out << broadcast.Log() << ssdp.Log();

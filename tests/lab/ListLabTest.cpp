@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/lab/JsonReader.h"
+#include "tests/lab/JsonParse.h"
 #include "tests/lab/LabHarness.h"
 
 namespace {
@@ -25,34 +25,34 @@ TEST(List, JsonListsEveryDeviceWithTheTenTexts) {
                                                          "--vendor", "queno", "--product", "Q2"});
     const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "1.5"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto value = JsonReader::Parse(run.out);
+    const auto value = ParseJson(run.out);
     ASSERT_TRUE(value) << "not valid JSON:\n" << run.out;
-    ASSERT_EQ(value->type, JsonValue::Type::Array);
-    ASSERT_EQ(value->items.size(), 2u) << run.out << ssdp.Log() << broadcast.Log();
+    ASSERT_TRUE(value->is_array());
+    ASSERT_EQ(value->size(), 2u) << run.out << ssdp.Log() << broadcast.Log();
     const std::vector<std::string> keys = {"id", "ip", "host", "product", "extra", "firmware", "vendor", "ssid",
                                            "mac0", "mac1"};
-    for (const JsonValue& device : value->items) {
+    for (const JsonValue& device : *value) {
         std::vector<std::string> got;
-        for (const auto& [k, v] : device.members) {
+        for (const auto& [k, v] : device.items()) {
             got.push_back(k);
-            EXPECT_EQ(v.type, JsonValue::Type::String) << k;
+            EXPECT_TRUE(v.is_string()) << k;
         }
         EXPECT_EQ(got, keys);
     }
     const JsonValue* s = nullptr;
     const JsonValue* b = nullptr;
-    for (const JsonValue& d : value->items) (d.Text("id") == "s-1" ? s : b) = &d;
+    for (const JsonValue& d : *value) (Text(d, "id") == "s-1" ? s : b) = &d;
     ASSERT_TRUE(s && b) << run.out;
-    EXPECT_EQ(s->Text("ip"), lab.Device(1).ip);
-    EXPECT_EQ(s->Text("host"), "caf\xc3\xa9\"1");  // the byte 0xE9 as \u00e9
-    EXPECT_EQ(s->Text("ssid"), "Lab Net");
-    EXPECT_EQ(s->Text("firmware"), "3.3");
-    EXPECT_EQ(s->Text("extra"), "sim");
-    EXPECT_EQ(s->Text("mac1"), "02:00:5e:00:00:02");
-    EXPECT_EQ(b->Text("ip"), lab.Device(2).ip);
-    EXPECT_EQ(b->Text("host"), "two");
-    EXPECT_EQ(b->Text("vendor"), "queno");
-    EXPECT_EQ(b->Text("firmware"), "");
+    EXPECT_EQ(Text(*s, "ip"), lab.Device(1).ip);
+    EXPECT_EQ(Text(*s, "host"), "caf\xc3\xa9\"1");  // the byte 0xE9 as U+00E9
+    EXPECT_EQ(Text(*s, "ssid"), "Lab Net");
+    EXPECT_EQ(Text(*s, "firmware"), "3.3");
+    EXPECT_EQ(Text(*s, "extra"), "sim");
+    EXPECT_EQ(Text(*s, "mac1"), "02:00:5e:00:00:02");
+    EXPECT_EQ(Text(*b, "ip"), lab.Device(2).ip);
+    EXPECT_EQ(Text(*b, "host"), "two");
+    EXPECT_EQ(Text(*b, "vendor"), "queno");
+    EXPECT_EQ(Text(*b, "firmware"), "");
 }
 
 TEST(List, TableOnStdoutAndLogInItsFile) {
@@ -132,21 +132,21 @@ TEST(Watch, PrintsDevicesAsTheyComeAndGoUntilInterrupted) {
     Simulator sim = StartSimulator(lab.Device(1), {"--only", "ssdp", "--id", "w-1", "--alive-interval", "0"});
     auto next = [&](const std::string& event) -> std::optional<JsonValue> {
         while (auto line = watch.ReadLine(4s)) {
-            auto v = JsonReader::Parse(*line);
+            auto v = ParseJson(*line);
             EXPECT_TRUE(v) << "not JSON: " << *line;
-            if (v && v->Text("event") == event) return v;
+            if (v && Text(*v, "event") == event) return v;
         }
         return std::nullopt;
     };
     const auto appeared = next("appeared");
     ASSERT_TRUE(appeared) << sim.Log();
-    ASSERT_TRUE(appeared->Get("device"));
-    EXPECT_EQ(appeared->Get("device")->Text("id"), "w-1");
-    EXPECT_EQ(appeared->Get("device")->Text("ip"), lab.Device(1).ip);
+    ASSERT_TRUE(appeared->contains("device"));
+    EXPECT_EQ(Text(appeared->at("device"), "id"), "w-1");
+    EXPECT_EQ(Text(appeared->at("device"), "ip"), lab.Device(1).ip);
     ASSERT_EQ(sim.Stop(), 0);  // byebye
     const auto left = next("left");
     ASSERT_TRUE(left);
-    EXPECT_EQ(left->Get("device")->Text("id"), "w-1");
+    EXPECT_EQ(Text(left->at("device"), "id"), "w-1");
     watch.Signal(SIGINT);
     EXPECT_EQ(watch.Wait(3s), 0);
 }

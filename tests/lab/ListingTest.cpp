@@ -3,14 +3,17 @@
 // the exit code of bad arguments.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/DeviceListing.h"
 #include "app/DeviceWatch.h"
-#include "tests/lab/JsonReader.h"
+#include "tests/lab/JsonParse.h"
 #include "tests/lab/LabHarness.h"
 
 namespace {
 
-using lab::JsonReader;
+using lab::ParseJson;
+using lab::Text;
 using namespace std::chrono_literals;
 
 DeviceRecord Device(const std::string& ip, const std::string& host, const std::string& id = "id-1") {
@@ -32,22 +35,24 @@ TEST(Listing, JsonStringsStayValidAndKeepWellFormedText) {
     const std::vector<Case> cases = {
         {"plain", "\"plain\"", "plain"},
         {"a\"b\\c", "\"a\\\"b\\\\c\"", "a\"b\\c"},
-        {"tab\tnl\n\x01\x7f", "\"tab\\tnl\\n\\u0001\\u007f\"", "tab\tnl\n\x01\x7f"},
-        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"", "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
-        // Bytes outside UTF-8 appear with their value: a lone Latin-1 byte,
-        // a cut sequence, an overlong form, a surrogate.
-        {"caf\xe9", "\"caf\\u00e9\"", "caf\xc3\xa9"},
-        {"x\xe6\x97", "\"x\\u00e6\\u0097\"", "x\xc3\xa6\xc2\x97"},
-        {"\xc0\xaf", "\"\\u00c0\\u00af\"", "\xc3\x80\xc2\xaf"},
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\"", "\xc3\xad\xc2\xa0\xc2\x80"},
+        {"tab\tnl\n\x01\x7f", "\"tab\\tnl\\n\\u0001\x7f\"", "tab\tnl\n\x01\x7f"},
+        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"",
+         "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
+        // Bytes outside UTF-8 appear as the characters with their values,
+        // U+0080 to U+00FF: a lone Latin-1 byte, a cut sequence, an overlong
+        // form, a surrogate.
+        {"caf\xe9", "\"caf\xc3\xa9\"", "caf\xc3\xa9"},
+        {"x\xe6\x97", "\"x\xc3\xa6\xc2\x97\"", "x\xc3\xa6\xc2\x97"},
+        {"\xc0\xaf", "\"\xc3\x80\xc2\xaf\"", "\xc3\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\"", "\xc3\xad\xc2\xa0\xc2\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(lab::Hex(c.bytes));
-        const std::string json = DeviceListing::JsonString(c.bytes);
+        const std::string json = JsonText(Json(c.bytes));
         EXPECT_EQ(json, c.json);
-        const auto value = JsonReader::Parse(json);
+        const auto value = ParseJson(json);
         ASSERT_TRUE(value);
-        EXPECT_EQ(value->text, c.decoded);
+        EXPECT_EQ(value->get<std::string>(), c.decoded);
     }
 }
 
@@ -56,17 +61,17 @@ TEST(Listing, JsonArrayHasTheTenKeysInOrder) {
     SetRecordText(a.szFirmwareVersion, "2.0.1");
     SetRecordText(a.szMAC1, "m1");
     const std::string json = DeviceListing::ListJson({a, Device("198.18.1.2", "two", "id-2")});
-    const auto value = JsonReader::Parse(json);
+    const auto value = ParseJson(json);
     ASSERT_TRUE(value) << json;
-    ASSERT_EQ(value->items.size(), 2u);
+    ASSERT_EQ(value->size(), 2u);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : value->items[0].members) keys.push_back(k);
+    for (const auto& [k, v] : (*value)[0].items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "ip", "host", "product", "extra", "firmware", "vendor", "ssid",
                                               "mac0", "mac1"}));
-    EXPECT_EQ(value->items[0].Text("host"), "box\xc3\xbf");
-    EXPECT_EQ(value->items[0].Text("firmware"), "2.0.1");
-    EXPECT_EQ(value->items[0].Text("mac1"), "m1");
-    EXPECT_EQ(value->items[1].Text("id"), "id-2");
+    EXPECT_EQ(Text((*value)[0], "host"), "box\xc3\xbf");
+    EXPECT_EQ(Text((*value)[0], "firmware"), "2.0.1");
+    EXPECT_EQ(Text((*value)[0], "mac1"), "m1");
+    EXPECT_EQ(Text((*value)[1], "id"), "id-2");
     EXPECT_EQ(DeviceListing::ListJson({}), "[]\n");
 }
 

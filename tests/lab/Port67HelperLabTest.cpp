@@ -17,7 +17,7 @@
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
-#include "tests/lab/JsonReader.h"
+#include "tests/lab/JsonParse.h"
 #include "tests/lab/LabHarness.h"
 
 namespace {
@@ -99,19 +99,19 @@ TEST(Port67Helper, OrdinaryUserFindsABroadcastOnlyDeviceOnlyThroughTheHelper) {
                      "--json", "--wait", "1.5", "--log", log},
                     &out);
         ASSERT_EQ(status, 0) << out;
-        const auto list = JsonReader::Parse(out);
+        const auto list = ParseJson(out);
         ASSERT_TRUE(list) << out;
         const std::string text = ReadFile(log);
         if (c.capability) {
-            ASSERT_EQ(list->items.size(), 1u) << out << text << sim.Log();
-            EXPECT_EQ(list->items.front().Text("id"), "bc-user");
-            EXPECT_EQ(list->items.front().Text("ip"), lab.Device(1).ip);
+            ASSERT_EQ(list->size(), 1u) << out << text << sim.Log();
+            EXPECT_EQ(Text(list->front(), "id"), "bc-user");
+            EXPECT_EQ(Text(list->front(), "ip"), lab.Device(1).ip);
             EXPECT_TRUE(Contains(text, "SendThread 67 : Handle Broadcast Recive Information Success"))
                 << text;
         } else {
             // As without the helper: the broadcast search is off, every
             // search through it logs its error, and the run ends well.
-            EXPECT_EQ(list->items.size(), 0u) << out;
+            EXPECT_EQ(list->size(), 0u) << out;
             EXPECT_TRUE(Contains(text, "SendThread 67 : Send Broadcast Search Error : ")) << text;
         }
     }

@@ -1,0 +1,20 @@
+#pragma once
+// How the command line writes JSON: every output builds its value with the
+// JSON library and writes it with JsonText, so that all of them follow the
+// same rules for layout and for bytes that are not UTF-8.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+// Object members keep the order in which they were added.
+using Json = nlohmann::ordered_json;
+
+// `value` as text, with ", " between items and ": " after each key. Objects
+// and arrays down to `brokenDepth` levels (the value itself is level 1) are
+// written one item per line, indented by two spaces per level; deeper ones,
+// empty ones and arrays of numbers stay on one line. No newline follows.
+//
+// Strings and keys may hold any bytes, as devices and files send them: each
+// goes through Utf8WithLatin1Bytes on its way out, so well-formed UTF-8 is
+// written as it is and a byte that is not part of it as the character with
+// the byte's value (U+0080 to U+00FF), and the output is always valid JSON.
+std::string JsonText(const Json& value, int brokenDepth = 0);
