@@ -13,8 +13,9 @@ using Json = nlohmann::ordered_json;
 // written one item per line, indented by two spaces per level; deeper ones,
 // empty ones and arrays of numbers stay on one line. No newline follows.
 //
-// Strings and keys may hold any bytes, as devices and files send them: each
-// goes through Utf8WithLatin1Bytes on its way out, so well-formed UTF-8 is
-// written as it is and a byte that is not part of it as the character with
-// the byte's value (U+0080 to U+00FF), and the output is always valid JSON.
+// Strings and keys may hold any bytes, as devices and files send them, and
+// the output is always valid JSON: well-formed UTF-8 is written as it is, a
+// byte that is not part of it as \u00XX with its value (a reader gets the
+// character U+0080 to U+00FF of that value), and the controls a terminal acts
+// on (C0, DEL, C1) as \u escapes.
 std::string JsonText(const Json& value, int brokenDepth = 0);

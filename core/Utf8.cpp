@@ -60,20 +60,3 @@ std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes) {
     }
     return end;
 }
-
-std::string Utf8WithLatin1Bytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        if (const std::size_t n = Utf8SequenceLength(bytes)) {
-            out.append(bytes.substr(0, n));
-            bytes.remove_prefix(n);
-            continue;
-        }
-        const auto byte = static_cast<unsigned char>(bytes.front());
-        out += static_cast<char>(0xC0 | (byte >> 6));
-        out += static_cast<char>(0x80 | (byte & 0x3F));
-        bytes.remove_prefix(1);
-    }
-    return out;
-}

@@ -27,11 +27,3 @@ bool IsValidUtf8(std::string_view text);
 // a character: a well-formed sequence is kept whole or left out whole (a byte
 // that is not UTF-8 counts as one character of its own).
 std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
-
-// Device and file texts on their way into JSON, which must be valid UTF-8:
-// well-formed UTF-8 stays as it is, and every byte that is not part of it
-// becomes the character with the byte's value, U+0080 to U+00FF (the byte
-// read as Latin-1). So the output is valid whatever was sent, and the value
-// of such a byte can still be read from it (though not told apart from the
-// same character sent as UTF-8).
-std::string Utf8WithLatin1Bytes(std::string_view bytes);

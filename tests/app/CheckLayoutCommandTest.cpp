@@ -122,8 +122,8 @@ TEST(LayoutReportTest, JsonStringsAreEscapedAndStayValidUtf8) {
     layout.strFont = "bad \xFF byte, good \xE5\xAE\x8B";
     const std::string json = FormatLayoutAsJson(layout, nullptr);
     EXPECT_NE(json.find(R"("strText": "say \"hi\"\\ \u0001 tab\t")"), std::string::npos) << json;
-    // A byte that is not UTF-8 becomes the character with its value, U+00FF.
-    EXPECT_NE(json.find("\"strFont\": \"bad \xC3\xBF byte, good \xE5\xAE\x8B\""), std::string::npos) << json;
+    // A byte that is not UTF-8 is written with its value: \u00ff.
+    EXPECT_NE(json.find("\"strFont\": \"bad \\u00ff byte, good \xE5\xAE\x8B\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"mapCtrlLayouts\": []"), std::string::npos) << json;
 }
 

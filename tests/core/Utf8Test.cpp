@@ -87,26 +87,4 @@ TEST(Utf8, CutKeepsWholeCharactersOnly) {
     }
 }
 
-TEST(Utf8, BytesThatAreNotUtf8BecomeTheirLatin1Characters) {
-    struct Case {
-        std::string bytes;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {"plain \x01\x7f", "plain \x01\x7f"},
-        {"caf\xc3\xa9 \xe6\x97\x85", "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
-        {"caf\xe9", "caf\xc3\xa9"},
-        {"x\xe6\x97", "x\xc3\xa6\xc2\x97"},
-        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},
-        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},
-        {"\x80\xff", "\xc2\x80\xc3\xbf"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Hex(c.bytes));
-        const std::string text = Utf8WithLatin1Bytes(c.bytes);
-        EXPECT_EQ(text, c.text);
-        EXPECT_TRUE(IsValidUtf8(text));
-    }
-}
-
 }  // namespace

@@ -35,16 +35,16 @@ TEST(Listing, JsonStringsStayValidAndKeepWellFormedText) {
     const std::vector<Case> cases = {
         {"plain", "\"plain\"", "plain"},
         {"a\"b\\c", "\"a\\\"b\\\\c\"", "a\"b\\c"},
-        {"tab\tnl\n\x01\x7f", "\"tab\\tnl\\n\\u0001\x7f\"", "tab\tnl\n\x01\x7f"},
-        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"",
-         "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
-        // Bytes outside UTF-8 appear as the characters with their values,
-        // U+0080 to U+00FF: a lone Latin-1 byte, a cut sequence, an overlong
-        // form, a surrogate.
-        {"caf\xe9", "\"caf\xc3\xa9\"", "caf\xc3\xa9"},
-        {"x\xe6\x97", "\"x\xc3\xa6\xc2\x97\"", "x\xc3\xa6\xc2\x97"},
-        {"\xc0\xaf", "\"\xc3\x80\xc2\xaf\"", "\xc3\x80\xc2\xaf"},
-        {"\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\xc2\x80\"", "\xc3\xad\xc2\xa0\xc2\x80"},
+        {"tab\tnl\n\x01\x7f", "\"tab\\tnl\\n\\u0001\\u007f\"", "tab\tnl\n\x01\x7f"},
+        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"", "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
+        // Bytes outside UTF-8 appear with their value: a lone Latin-1 byte,
+        // a cut sequence, an overlong form, a surrogate.
+        {"caf\xe9", "\"caf\\u00e9\"", "caf\xc3\xa9"},
+        {"x\xe6\x97", "\"x\\u00e6\\u0097\"", "x\xc3\xa6\xc2\x97"},
+        {"\xc0\xaf", "\"\\u00c0\\u00af\"", "\xc3\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\"", "\xc3\xad\xc2\xa0\xc2\x80"},
+        // A C1 control sent as well-formed UTF-8 is escaped too.
+        {"a\xc2\x9b" "2J", "\"a\\u009b2J\"", "a\xc2\x9b" "2J"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(lab::Hex(c.bytes));
