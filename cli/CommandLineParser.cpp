@@ -119,6 +119,7 @@ std::string CommandLineParser::OptionText(const Option& option) const {
 std::string CommandLineParser::Help() const {
     const auto line = [](const std::string& left, const std::string& help) {
         std::string out = "  " + left;
+        if (help.empty()) return out + "\n";
         if (out.size() + 2 > kHelpColumn)
             out += "\n" + std::string(kHelpColumn, ' ');
         else
@@ -127,7 +128,7 @@ std::string CommandLineParser::Help() const {
     };
     std::string out = UsageLine() + "\n" + description_ + "\n";
     for (const Positional_& p : positionals_)
-        out += (&p == &positionals_.front() ? "\n" : "") + line(p.valueName, p.help);
+        out += (&p == &positionals_.front() ? "\nArguments:\n" : "") + line(p.valueName, p.help);
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         out += "\n" + (sections_[s].title.empty() ? std::string("Options") : sections_[s].title) + ":\n";
         if (!sections_[s].text.empty()) out += sections_[s].text + "\n";
