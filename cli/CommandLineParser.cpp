@@ -33,35 +33,26 @@ CommandLineParser::CommandLineParser(std::string program, std::string mode, std:
 
 void CommandLineParser::Flag(const std::string& name, char letter, const std::string& help,
                              FlagHandler handle) {
-    Option o;
-    o.name = name;
-    o.letter = letter;
-    o.help = help;
-    o.flag = std::move(handle);
-    o.section = sections_.size() - 1;
-    options_.push_back(std::move(o));
+    Add({.name = name, .letter = letter, .help = help, .flag = std::move(handle)});
 }
 
 void CommandLineParser::Value(const std::string& name, char letter, const std::string& valueName,
                               const std::string& help, ValueHandler handle, bool repeatable) {
-    Option o;
-    o.name = name;
-    o.letter = letter;
-    o.valueName = valueName;
-    o.help = help;
-    o.repeatable = repeatable;
-    o.value = std::move(handle);
-    o.section = sections_.size() - 1;
-    options_.push_back(std::move(o));
+    Add({.name = name,
+         .letter = letter,
+         .valueName = valueName,
+         .help = help,
+         .repeatable = repeatable,
+         .value = std::move(handle)});
 }
 
 void CommandLineParser::Mode(const std::string& name, const std::string& help, ModeRunner run) {
-    Option o;
-    o.name = name;
-    o.help = help;
-    o.mode = std::move(run);
-    o.section = sections_.size() - 1;
-    options_.push_back(std::move(o));
+    Add({.name = name, .help = help, .mode = std::move(run)});
+}
+
+void CommandLineParser::Add(Option option) {
+    option.section = sections_.size() - 1;
+    options_.push_back(std::move(option));
 }
 
 void CommandLineParser::Positional(const std::string& valueName, const std::string& help,

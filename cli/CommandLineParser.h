@@ -65,15 +65,16 @@ public:
     std::string UsageLine() const;
 
 private:
+    // One of flag, value and mode is set.
     struct Option {
-        std::string name;
+        std::string name{};
         char letter = 0;
-        std::string valueName;  // empty: a flag or a mode
-        std::string help;
+        std::string valueName{};  // empty: a flag or a mode
+        std::string help{};
         bool repeatable = false;
-        FlagHandler flag;
-        ValueHandler value;
-        ModeRunner mode;
+        FlagHandler flag{};
+        ValueHandler value{};
+        ModeRunner mode{};
         std::size_t section = 0;  // index into sections_
     };
     struct Positional_ {
@@ -86,6 +87,8 @@ private:
         std::string text;
     };
 
+    // Appends `option` to the section declared last.
+    void Add(Option option);
     std::string Command() const;
     std::string OptionText(const Option& option) const;
     int TakePositional(std::size_t& next, const std::string& value);
