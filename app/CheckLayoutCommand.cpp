@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -16,6 +15,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LayoutReport.h"
+#include "cli/CommandLineParser.h"
 #include "layout/LayoutValueParsers.h"
 #include "layout/WndLayoutReader.h"
 #include "layout/XmlDocument.h"
@@ -29,50 +29,26 @@ struct CheckLayoutOptions {
     bool json = false;
 };
 
-void PrintCheckLayoutUsage() {
-    std::fputs("Usage: scoutrel --check-layout FILE [--dialog N] [--section NAME] [--json]\n", stderr);
-}
-
-std::optional<std::int32_t> ParseDialogId(const char* text) {
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-std::optional<CheckLayoutOptions> ParseOptions(int argc, char** argv) {
-    CheckLayoutOptions options;
-    bool havePath = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--dialog" && i + 1 < argc) {
-            const auto id = ParseDialogId(argv[++i]);
-            if (!id) {
-                std::fprintf(stderr, "scoutrel: --dialog needs a number, not '%s'\n", argv[i]);
-                return std::nullopt;
-            }
-            options.dialogId = *id;
-        } else if (argument == "--section" && i + 1 < argc) {
-            options.section = argv[++i];
-        } else if (!argument.starts_with("--") && !havePath) {
-            options.path = argument;
-            havePath = true;
-        } else {
-            std::fprintf(stderr, "scoutrel: unexpected argument '%s'\n", argv[i]);
-            return std::nullopt;
-        }
-    }
-    if (!havePath || options.path.empty()) {
-        std::fputs("scoutrel: --check-layout needs a layout file\n", stderr);
-        return std::nullopt;
-    }
-    return options;
+// Declares the command's arguments on `parser`, read into `options`.
+void AddCheckLayoutOptions(CommandLineParser& parser, CheckLayoutOptions& options) {
+    parser.Positional("FILE", "the layout file to read", [&options](const std::string& value) -> std::string {
+        options.path = value;
+        return {};
+    });
+    parser.Value("dialog", 0, "N", "read the DialogInfo with this DialogID (201)",
+                 [&options](const std::string& value) -> std::string {
+                     const std::optional<long> id = ParseWholeNumber(value, std::numeric_limits<std::int32_t>::min(),
+                                                                     std::numeric_limits<std::int32_t>::max());
+                     if (!id) return "--dialog needs a number, not '" + value + "'";
+                     options.dialogId = static_cast<std::int32_t>(*id);
+                     return {};
+                 });
+    parser.Value("section", 0, "NAME", "read the controls of this section (Standard)",
+                 [&options](const std::string& value) -> std::string {
+                     options.section = value;
+                     return {};
+                 });
+    parser.Flag("json", 0, "print JSON for scripts instead of text", [&options] { options.json = true; });
 }
 
 // The 1-based line of a byte offset in the file, 0 when the offset is unknown.
@@ -127,35 +103,36 @@ void PrintNotes(const CheckLayoutOptions& options) {
 }  // namespace
 
 int RunCheckLayoutCommand(int argc, char** argv) {
-    const std::optional<CheckLayoutOptions> options = ParseOptions(argc, argv);
-    if (!options) {
-        PrintCheckLayoutUsage();
-        return 2;
-    }
-    if (const auto problem = DescribeUnusableFile(options->path)) {
-        std::fprintf(stderr, "scoutrel: %s: %s\n", options->path.c_str(), problem->c_str());
+    CheckLayoutOptions options;
+    CommandLineParser parser("scoutrel", "--check-layout",
+                             "Reads a layout file the way the window does and prints what was read.");
+    AddCheckLayoutOptions(parser, options);
+    if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
+    if (options.path.empty()) return parser.Fail("--check-layout needs a layout file");
+    if (const auto problem = DescribeUnusableFile(options.path)) {
+        std::fprintf(stderr, "scoutrel: %s: %s\n", options.path.c_str(), problem->c_str());
         return 1;
     }
 
     DialogLayout layout;
     std::optional<LayoutReadProblem> problem;
     try {
-        ReadWndLayoutInfo(layout, options->path, options->dialogId, options->section);
+        ReadWndLayoutInfo(layout, options.path, options.dialogId, options.section);
     } catch (const LayoutAttributeMissing& missing) {
         problem = LayoutReadProblem{missing.Element(), missing.Attribute(),
-                                    LineAtOffset(options->path, missing.Offset())};
+                                    LineAtOffset(options.path, missing.Offset())};
     }
 
-    const std::string report = options->json ? FormatLayoutAsJson(layout, problem ? &*problem : nullptr)
+    const std::string report = options.json ? FormatLayoutAsJson(layout, problem ? &*problem : nullptr)
                                              : FormatLayoutAsText(layout);
     std::fputs(report.c_str(), stdout);
     if (problem) {
-        std::fprintf(stderr, "scoutrel: %s", options->path.c_str());
+        std::fprintf(stderr, "scoutrel: %s", options.path.c_str());
         if (problem->line > 0) std::fprintf(stderr, ":%d", problem->line);
         std::fprintf(stderr, ": element '%s' has no attribute '%s'; the read stopped there\n",
                      problem->element.c_str(), problem->attribute.c_str());
         return 1;
     }
-    PrintNotes(*options);
+    PrintNotes(options);
     return 0;
 }

@@ -1,6 +1,7 @@
 // scoutrel --diagnose: one search like --list, with the engine's every
 // socket, send and answer shown, and hints drawn from them.
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -11,14 +12,12 @@
 #include "app/DiagnosisRecorder.h"
 #include "app/SearchOptions.h"
 #include "app/SearchSocketNotice.h"
+#include "cli/CommandLineParser.h"
 #include "core/DeviceRegistry.h"
 #include "discovery/SearchManager.h"
 #include "discovery/SearchProtocol.h"
 
 namespace {
-
-constexpr const char* kDiagnoseUsage =
-    "Usage: scoutrel --diagnose [--wait SECONDS] [--json] [--probe ADDRESS]...\n";
 
 // The local ports the searches use: the fixed ones and every port a socket
 // was opened on.
@@ -34,10 +33,11 @@ std::vector<int> SearchPorts(const RecordedSearch& search) {
 
 int RunDiagnoseCommand(int argc, char** argv) {
     SearchOptions options;
-    std::string problem;
-    if (!ParseSearchOptions(argc, argv, kOptionWait | kOptionJson | kOptionProbe, "--diagnose", options,
-                            problem))
-        return SearchUsageError(kDiagnoseUsage, problem);
+    CommandLineParser parser("scoutrel", "--diagnose",
+                             "Searches once and shows every socket, search and answer, why answers were\n"
+                             "rejected, and hints.");
+    AddSearchOptions(parser, kOptionWait | kOptionJson | kOptionProbe, options);
+    if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
 
     DiagnosisFacts facts;
     facts.interfaces = ReadLocalInterfaces();

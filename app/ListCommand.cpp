@@ -19,6 +19,7 @@
 #include "app/DeviceWatch.h"
 #include "app/SearchOptions.h"
 #include "app/SearchSocketNotice.h"
+#include "cli/CommandLineParser.h"
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/SearchManager.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kListUsage =
-    "Usage: scoutrel --list [--wait SECONDS] [--json] [--log FILE] [--probe ADDRESS]...\n";
-constexpr const char* kWatchUsage = "Usage: scoutrel --watch [--json] [--probe ADDRESS]...\n";
 constexpr auto kWatchCycle = 10s;
 constexpr auto kWatchPoll = 200ms;
 
@@ -97,10 +95,9 @@ void PrintEvent(const DeviceWatch::Event& e, bool json) {
 
 int RunListCommand(int argc, char** argv) {
     SearchOptions options;
-    std::string problem;
-    if (!ParseSearchOptions(argc, argv, kOptionWait | kOptionJson | kOptionLog | kOptionProbe, "--list", options,
-                            problem))
-        return SearchUsageError(kListUsage, problem);
+    CommandLineParser parser("scoutrel", "--list", "Searches once and prints the devices found.");
+    AddSearchOptions(parser, kOptionWait | kOptionJson | kOptionLog | kOptionProbe, options);
+    if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
 
     std::vector<DeviceRecord> devices;
     {
@@ -126,9 +123,11 @@ int RunListCommand(int argc, char** argv) {
 
 int RunWatchCommand(int argc, char** argv) {
     SearchOptions options;
-    std::string problem;
-    if (!ParseSearchOptions(argc, argv, kOptionJson | kOptionProbe, "--watch", options, problem))
-        return SearchUsageError(kWatchUsage, problem);
+    CommandLineParser parser("scoutrel", "--watch",
+                             "Searches every 10 s and prints the devices as they come and go, until stopped\n"
+                             "(Ctrl+C, SIGTERM).");
+    AddSearchOptions(parser, kOptionJson | kOptionProbe, options);
+    if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
     const bool json = options.json;
 
     struct sigaction stop {};

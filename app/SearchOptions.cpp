@@ -1,64 +1,42 @@
 #include "app/SearchOptions.h"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 #include "app/LocalInterfaces.h"
 #include "app/ProbeAddress.h"
+#include "cli/CommandLineParser.h"
 #include "discovery/SearchManager.h"
 
-bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode,
-                        SearchOptions& options, std::string& problem) {
-    const auto allows = [&](unsigned flag) { return (allowed & flag) != 0; };
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool takesValue = (a == "--wait" && allows(kOptionWait)) ||
-                                (a == "--log" && allows(kOptionLog)) ||
-                                (a == "--probe" && allows(kOptionProbe));
-        if (a == "--json" && allows(kOptionJson)) {
-            options.json = true;
-            continue;
-        }
-        if (!takesValue) {
-            problem = "unknown argument '" + a + "' for " + mode;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            problem = a + " needs a value";
-            return false;
-        }
-        const char* value = argv[++i];
-        if (a == "--log") {
-            if (!*value) {
-                problem = "--log needs a file name";
-                return false;
-            }
-            options.logPath = value;
-        } else if (a == "--probe") {
-            const std::string p = ProbeAddressProblem(value, ReadLocalInterfaces());
-            if (!p.empty()) {
-                problem = "--probe takes the unicast IPv4 address of one device: " + p;
-                return false;
-            }
-            options.probes.push_back(value);
-        } else {
-            char* end = nullptr;
-            const double seconds = std::strtod(value, &end);
-            if (end == value || *end || !std::isfinite(seconds) || seconds < 0 || seconds > 3600) {
-                problem = std::string("--wait takes a number of seconds from 0 to 3600, not '") + value + "'";
-                return false;
-            }
-            options.waitSeconds = seconds;
-        }
-    }
-    return true;
-}
-
-int SearchUsageError(const char* usage, const std::string& problem) {
-    std::fprintf(stderr, "scoutrel: %s\n%s", problem.c_str(), usage);
-    return 2;
+void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions& options) {
+    if (allowed & kOptionWait)
+        parser.Value("wait", 0, "SECONDS", "wait this long for answers, 0 to 3600 (3)",
+                     [&options](const std::string& value) -> std::string {
+                         const std::optional<double> seconds = ParseDecimalNumber(value, 0, 3600);
+                         if (!seconds) return "--wait takes a number of seconds from 0 to 3600, not '" + value + "'";
+                         options.waitSeconds = *seconds;
+                         return {};
+                     });
+    if (allowed & kOptionJson)
+        parser.Flag("json", 0, "print JSON for scripts instead of text", [&options] { options.json = true; });
+    if (allowed & kOptionLog)
+        parser.Value("log", 0, "FILE", "write the engine's log to FILE (its lines also\nappear on stderr)",
+                     [&options](const std::string& value) -> std::string {
+                         if (value.empty()) return "--log needs a file name";
+                         options.logPath = value;
+                         return {};
+                     });
+    if (allowed & kOptionProbe)
+        parser.Value(
+            "probe", 0, "ADDRESS",
+            "also send the searches by unicast to this device\naddress (repeatable), for devices behind a router\nor VPN",
+            [&options](const std::string& value) -> std::string {
+                const std::string problem = ProbeAddressProblem(value, ReadLocalInterfaces());
+                if (!problem.empty()) return "--probe takes the unicast IPv4 address of one device: " + problem;
+                options.probes.push_back(value);
+                return {};
+            },
+            true);
 }
 
 void WaitForSearchWorkers() {

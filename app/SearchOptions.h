@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CommandLineParser;
+
 struct SearchOptions {
     double waitSeconds = 3;  // the devices' MX: every answer is in by then
     bool json = false;
@@ -18,13 +20,8 @@ enum SearchOptionFlag : unsigned {
     kOptionProbe = 1u << 3,  // --probe ADDRESS, repeatable
 };
 
-// Parses the arguments after the mode's option (`mode`, e.g. "--list");
-// false with a one-line `problem` on a bad or unknown one.
-bool ParseSearchOptions(int argc, char** argv, unsigned allowed, const std::string& mode,
-                        SearchOptions& options, std::string& problem);
-
-// Prints "scoutrel: PROBLEM" and the mode's usage on stderr; returns 2.
-int SearchUsageError(const char* usage, const std::string& problem);
+// Declares the `allowed` options on the mode's parser, read into `options`.
+void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions& options);
 
 // Waits until every search thread's worker has ended (a stop ends them at
 // once), so that the process does not exit under their feet.

@@ -35,11 +35,13 @@ trap 'rm -rf "$scratch"' EXIT
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
 
-# Every long option the program's command-line code compares against (main
-# and the modes' option parsers; other files quote options of other
-# programs), and every variable of the program's own that its sources read.
-mapfile -t program_options < <(cd "$source_dir/app" && grep -ohE '"--[a-z][a-z0-9-]*' \
-    main.cpp *Command.cpp *Options.cpp | tr -d '"' | sort -u)
+# Every long option the program declares on its command-line parser (in main
+# and the modes' option declarations; other files quote options of other
+# programs) with the parser's own --help and --version, and every variable of
+# the program's own that its sources read.
+mapfile -t program_options < <(cd "$source_dir/app" && cat main.cpp *Command.cpp *Options.cpp | tr '\n' ' ' |
+    grep -oE '\.(Flag|Value|Mode)\( *"[a-z][a-z0-9-]*"' | sed -E 's/^[^"]*"/--/; s/"$//' |
+    cat - <(printf '%s\n' --help --version) | sort -u)
 [ ${#program_options[@]} -ge 5 ] || fail "found only ${#program_options[@]} options in the sources"
 mapfile -t program_variables < <(cd "$source_dir" && grep -rohE '"SCOUTREL_[A-Z0-9_]+"' \
     --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir='build*' \

@@ -20,8 +20,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/CommandLineParser.h"
 
 namespace {
 
@@ -44,27 +47,52 @@ sockaddr_in Address(const std::string& ip, int port) {
 int main(int argc, char** argv) {
     int port = -1;
     std::string bindAddress, group, sendFile, to, readyFile;
-    int count = 1000000;
+    long count = 1000000;
     double timeout = 5;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--port") port = std::atoi(value().c_str());
-        else if (a == "--bind") bindAddress = value();
-        else if (a == "--group") group = value();
-        else if (a == "--send") sendFile = value();
-        else if (a == "--to") to = value();
-        else if (a == "--count") count = std::atoi(value().c_str());
-        else if (a == "--timeout") timeout = std::atof(value().c_str());
-        else if (a == "--ready-file") readyFile = value();
-        else Fail("unknown option " + a +
-                  " (use: --port P [--bind ADDR] [--group G] [--send FILE --to ADDR:PORT] [--count N] "
-                  "[--timeout S] [--ready-file F])");
-    }
-    if (port < 0) Fail("--port is required");
+    CommandLineParser parser("lab_listen", {},
+                             "Binds one UDP port and prints every datagram it receives as one line:\n"
+                             "FROM_ADDRESS FROM_PORT TO_ADDRESS LENGTH HEX");
+    const auto text = [&parser](const char* name, const char* valueName, const char* help,
+                                std::string& field) {
+        parser.Value(name, 0, valueName, help, [&field](const std::string& v) {
+            field = v;
+            return std::string();
+        });
+    };
+    parser.Value("port", 0, "PORT", "the port to bind (required)",
+                 [&port](const std::string& v) -> std::string {
+                     const std::optional<long> n = ParseWholeNumber(v, 0, 65535);
+                     if (!n) return "--port takes a port number from 0 to 65535, not '" + v + "'";
+                     port = static_cast<int>(*n);
+                     return {};
+                 });
+    text("bind", "ADDR", "the address to bind (any)", bindAddress);
+    text("group", "GROUP", "join this multicast group", group);
+    text("send", "FILE", "first send the bytes of FILE from the socket", sendFile);
+    parser.Value("to", 0, "ADDR:PORT", "where --send sends to", [&to](const std::string& v) -> std::string {
+        const std::size_t colon = v.rfind(':');
+        if (colon == std::string::npos || !ParseWholeNumber(v.substr(colon + 1), 0, 65535))
+            return "--to takes ADDR:PORT, not '" + v + "'";
+        to = v;
+        return {};
+    });
+    parser.Value("count", 0, "N", "exit after N datagrams", [&count](const std::string& v) -> std::string {
+        const std::optional<long> n = ParseWholeNumber(v, 1, 1000000000);
+        if (!n) return "--count takes a positive whole number, not '" + v + "'";
+        count = *n;
+        return {};
+    });
+    parser.Value("timeout", 0, "SECONDS", "exit after this time (5)",
+                 [&timeout](const std::string& v) -> std::string {
+                     const std::optional<double> n = ParseDecimalNumber(v, 0, 86400);
+                     if (!n) return "--timeout takes a number of seconds, not '" + v + "'";
+                     timeout = *n;
+                     return {};
+                 });
+    text("ready-file", "FILE", "written with the process id once the socket is bound", readyFile);
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) return *exitCode;
+    if (port < 0) return parser.Fail("--port is required");
+    if (!sendFile.empty() && to.empty()) return parser.Fail("--send needs --to ADDR:PORT");
 
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) Fail(std::string("socket: ") + std::strerror(errno));
@@ -87,9 +115,10 @@ int main(int argc, char** argv) {
         if (!in) Fail("cannot read " + sendFile);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::size_t colon = to.rfind(':');
-        if (colon == std::string::npos) Fail("--send needs --to ADDR:PORT");
-        const sockaddr_in dest = Address(to.substr(0, colon), std::atoi(to.substr(colon + 1).c_str()));
-        if (sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&dest), sizeof dest) < 0)
+        const sockaddr_in dest =
+            Address(to.substr(0, colon), static_cast<int>(*ParseWholeNumber(to.substr(colon + 1), 0, 65535)));
+        if (sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&dest), sizeof dest) <
+            0)
             Fail("send to " + to + ": " + std::strerror(errno));
     }
 
@@ -97,7 +126,8 @@ int main(int argc, char** argv) {
     int received = 0;
     while (received < count) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) break;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -131,7 +161,8 @@ int main(int argc, char** argv) {
             hex += digits[buffer[i] >> 4];
             hex += digits[buffer[i] & 15];
         }
-        std::printf("%s %d %s %zd %s\n", fromText, ntohs(from.sin_port), toText, n, hex.empty() ? "-" : hex.c_str());
+        std::printf("%s %d %s %zd %s\n", fromText, ntohs(from.sin_port), toText, n,
+                    hex.empty() ? "-" : hex.c_str());
         std::fflush(stdout);
         ++received;
     }

@@ -9,12 +9,13 @@
 // 150); N the display scale, 1 or 2 (default 1).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/ConfigFiles.h"
 #include "app/ScoutrelDlg.h"
+#include "cli/CommandLineParser.h"
 #include "core/DeviceRegistry.h"
 #include "layout/ConfigPaths.h"
 #include "platform/HeadlessHost.h"
@@ -34,12 +35,6 @@ DeviceRecord Device(const char* ip, const char* host, const char* product)
     return r;
 }
 
-int Usage()
-{
-    std::fputs("Usage: scoutrel-layout-shot [--scale N] [--resource ID] OUT.png\n", stderr);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -47,18 +42,38 @@ int main(int argc, char** argv)
     int scale = 1;
     int resource = 150;
     std::string out;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-            scale = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--resource") == 0 && i + 1 < argc) {
-            resource = std::atoi(argv[++i]);
-        } else if (argv[i][0] != '-' && out.empty()) {
-            out = argv[i];
-        } else {
-            return Usage();
+    CommandLineParser parser("scoutrel-layout-shot", {},
+                             "Draws the main window with one of the built-in layout documents off-screen\n"
+                             "and saves it as PNG.");
+    parser.Positional("OUT.png", "the file to write", [&out](const std::string& value) {
+        out = value;
+        return std::string();
+    });
+    parser.Value("scale", 0, "N", "the display scale, 1 or 2 (1)", [&scale](const std::string& value) -> std::string {
+        const std::optional<long> n = ParseWholeNumber(value, 1, 2);
+        if (!n) {
+            return "--scale takes 1 or 2, not '" + value + "'";
         }
+        scale = static_cast<int>(*n);
+        return {};
+    });
+    parser.Value("resource", 0, "ID",
+                 "the layout document's resource number: 150 English,\n149 Chinese, 159 Japanese, 161 French, "
+                 "165 Spanish,\n166 Italian, 169 Dutch (150)",
+                 [&resource](const std::string& value) -> std::string {
+                     const std::optional<long> n = ParseWholeNumber(value, 0, 65535);
+                     if (!n) {
+                         return "--resource takes a resource number, not '" + value + "'";
+                     }
+                     resource = static_cast<int>(*n);
+                     return {};
+                 });
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {
+        return *exitCode;
     }
-    if (out.empty() || scale < 1 || scale > 2) return Usage();
+    if (out.empty()) {
+        return parser.Fail("needs the file to write (OUT.png)");
+    }
 
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "scoutrel-layout-shot-XXXXXX").string();

@@ -10,9 +10,10 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <string_view>
 
+#include "cli/CommandLineParser.h"
 #include "tools/picturegen/MockComposition.h"
 #include "tools/picturegen/PictureFiles.h"
 #include "tools/picturegen/Pictures.h"
@@ -40,35 +41,41 @@ void WriteIcons(const std::filesystem::path& folder)
     }
 }
 
-int Usage()
-{
-    std::cerr << "usage: scoutrel_picturegen OUTPUT_FOLDER\n"
-                 "       scoutrel_picturegen --icons FOLDER\n"
-                 "       scoutrel_picturegen --preview FOLDER\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // What to draw and where: the pictures, the icons or the previews.
+    void (*write)(const std::filesystem::path&) = nullptr;
+    std::string folder;
+    const auto choose = [&write, &folder](void (*what)(const std::filesystem::path&)) {
+        return [&write, &folder, what](const std::string& value) -> std::string {
+            if (write != nullptr) {
+                return "give one FOLDER, --icons FOLDER or --preview FOLDER";
+            }
+            write = what;
+            folder = value;
+            return {};
+        };
+    };
+    CommandLineParser parser("scoutrel_picturegen", {},
+                             "Draws the built-in pictures of the main window into FOLDER, the program's icon\n"
+                             "at every size of the desktop's icon theme, or a preview to look at.");
+    parser.Positional("FOLDER", "the folder to write the pictures into", choose(&WritePictures));
+    parser.Value("icons", 0, "FOLDER", "write the icons into FOLDER instead", choose(&WriteIcons));
+    parser.Value("preview", 0, "FOLDER", "write a mock of the main window and magnified\ncopies into FOLDER instead",
+                 choose(&WritePreviews));
+    parser.Synopsis("FOLDER | --icons FOLDER | --preview FOLDER");
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {
+        return *exitCode;
+    }
+    if (write == nullptr) {
+        return parser.Fail("give FOLDER, --icons FOLDER or --preview FOLDER");
+    }
     try {
-        if (argc == 2 && std::string_view(argv[1]).substr(0, 1) != "-") {
-            std::filesystem::create_directories(argv[1]);
-            WritePictures(argv[1]);
-            return 0;
-        }
-        if (argc == 3 && std::string_view(argv[1]) == "--icons") {
-            std::filesystem::create_directories(argv[2]);
-            WriteIcons(argv[2]);
-            return 0;
-        }
-        if (argc == 3 && std::string_view(argv[1]) == "--preview") {
-            std::filesystem::create_directories(argv[2]);
-            WritePreviews(argv[2]);
-            return 0;
-        }
-        return Usage();
+        std::filesystem::create_directories(folder);
+        write(folder);
+        return 0;
     } catch (const std::exception& error) {
         std::cerr << "scoutrel_picturegen: " << error.what() << '\n';
         return 1;

@@ -7,9 +7,8 @@
 // With --screenshot the dialog's painted surface is written to FILE once
 // the window is up; --quit-after ends the dialog after that many ms.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Button.h"
@@ -22,6 +21,7 @@
 #include "platform/ScrollBar.h"
 #include "platform/SdlHost.h"
 #include "platform/ToolTip.h"
+#include "tools/gallery-options/GalleryOptions.h"
 
 using namespace platform;
 
@@ -172,11 +172,9 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string screenshot;
     int quitAfter = 0;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--headless")) headless = true;
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
-        else if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
-    }
+    CommandLineParser parser("platform-gallery", {}, "Shows the platform layer's windows and drawing in one dialog.");
+    AddGalleryOptions(parser, headless, screenshot, quitAfter);
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) return *exitCode;
     std::unique_ptr<Host> host;
     if (headless) {
         host = std::make_unique<HeadlessHost>();

@@ -12,9 +12,9 @@
 // surface to FILE once it is up; --quit-after ends it after that many ms.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +32,7 @@
 #include "skin/CShowTaskListCtrl.h"
 #include "skin/CStandardListCtrl.h"
 #include "skin/SkinClasses.h"
+#include "tools/gallery-options/GalleryOptions.h"
 #include "tools/skin-gallery/GalleryPictures.h"
 
 using namespace platform;
@@ -313,16 +314,15 @@ int main(int argc, char** argv)
     int quitAfter = 0;
     const char* sourceEnv = secure_getenv("SCOUTREL_SOURCE_DIR");
     std::string source = sourceEnv != nullptr ? sourceEnv : SCOUTREL_GALLERY_SOURCE_DIR;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--headless")) {
-            headless = true;
-        } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (!std::strcmp(argv[i], "--quit-after") && i + 1 < argc) {
-            quitAfter = std::atoi(argv[++i]);
-        } else if (!std::strcmp(argv[i], "--source") && i + 1 < argc) {
-            source = argv[++i];
-        }
+    CommandLineParser parser("skin-gallery", {}, "Shows every skinned control in one window.");
+    AddGalleryOptions(parser, headless, screenshot, quitAfter);
+    parser.Value("source", 0, "FOLDER", "the source tree with the gallery description",
+                 [&source](const std::string& v) {
+                     source = v;
+                     return std::string();
+                 });
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {
+        return *exitCode;
     }
 
     // The layout's picture paths are read relative to the base folder.

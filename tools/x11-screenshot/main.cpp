@@ -9,14 +9,40 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "cli/CommandLineParser.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fputs("Usage: scoutrel-screenshot OUT.png [WINDOW-ID]\n", stderr);
-        return 2;
+    std::string out;
+    std::optional<Window> chosen;
+    CommandLineParser parser("scoutrel-screenshot", {}, "Saves what the X display named by DISPLAY shows as a PNG file.");
+    parser.Positional("OUT.png", "the file to write", [&out](const std::string& value) {
+        out = value;
+        return std::string();
+    });
+    parser.Positional("WINDOW-ID", "save only this window (decimal, or hex with 0x);\nwithout it, the whole screen",
+                      [&chosen](const std::string& value) -> std::string {
+                          char* end = nullptr;
+                          errno = 0;
+                          const unsigned long id = std::strtoul(value.c_str(), &end, 0);
+                          if (value.empty() || *end != '\0' || errno == ERANGE || id == 0) {
+                              return "WINDOW-ID takes a window id like 0x1e00003, not '" + value + "'";
+                          }
+                          chosen = static_cast<Window>(id);
+                          return {};
+                      });
+    parser.Synopsis("OUT.png [WINDOW-ID]");
+    if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {
+        return *exitCode;
+    }
+    if (out.empty()) {
+        return parser.Fail("needs the file to write (OUT.png)");
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -24,7 +50,9 @@ int main(int argc, char** argv)
         return 1;
     }
     Window window = DefaultRootWindow(display);
-    if (argc == 3) window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    if (chosen) {
+        window = *chosen;
+    }
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) {
         std::fputs("scoutrel-screenshot: no such window\n", stderr);
@@ -52,12 +80,12 @@ int main(int argc, char** argv)
         }
     }
     cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, out.c_str());
     cairo_surface_destroy(surface);
     XDestroyImage(image);
     XCloseDisplay(display);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "scoutrel-screenshot: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "scoutrel-screenshot: cannot write %s\n", out.c_str());
         return 1;
     }
     return 0;
