@@ -89,6 +89,9 @@ SdlHost::SdlHost() {
         return;
     }
     ready_ = true;
+    // After the video start, which sets a handler of its own that ends in
+    // Xlib's (which exits).
+    KeepRunningOnXErrors();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }

@@ -7,7 +7,23 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <cstdio>
+
 namespace platform {
+
+namespace {
+
+int ReportXError(Display* display, XErrorEvent* event) {
+    char text[256] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error ignored: %s (request %d, resource 0x%lx)\n", text,
+                 static_cast<int>(event->request_code), static_cast<unsigned long>(event->resourceid));
+    return 0;
+}
+
+}  // namespace
+
+void KeepRunningOnXErrors() { XSetErrorHandler(&ReportXError); }
 
 bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
     SDL_SysWMinfo info;

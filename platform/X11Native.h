@@ -20,5 +20,11 @@ bool QueryX11Pointer(SDL_Window* window, Point& screen);
 // else COMPOUND_TEXT) and _NET_WM_NAME as UTF8_STRING, so that tools which
 // look windows up by name find it; false off X11.
 bool SetX11WindowName(SDL_Window* window, const std::string& title);
+// Makes an X protocol error a line on stderr instead of the end of the
+// process. Xlib's own handler exits, and errors such as BadWindow are part of
+// normal life on a desktop: a window may vanish (closed by its owner, the
+// window manager or the user) between a request naming it and the server
+// carrying it out. Safe to call more than once.
+void KeepRunningOnXErrors();
 
 }  // namespace platform
