@@ -8,51 +8,29 @@
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/PrivilegedPort.h"
 #include "discovery/SearchParsers.h"
-#include "discovery/SearchThreadLog.h"
 
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
 
 CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread() { StopAndWaitForWorkers(); }
 
-void CSearchDeviceBroadcastThread::InitSearchThread() {
-    static constexpr const char* kFunc = "CSearchDeviceBroadcastThread::InitSearchThread";
-    try {
-        SEARCH_LOG_STEP(kFunc);
-        bExitSock = false;
-        bRetartSock = false;
-        SEARCH_LOG_STEP(kFunc);
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            OpenSocketLocked();
-        }
-        SEARCH_LOG_STEP(kFunc);
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            socket.set_option(boost::asio::socket_base::broadcast(true));
-        }
-        SEARCH_LOG_STEP(kFunc);
-        boost::system::error_code bindError;
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load())),
-                        bindError);
-        }
-        if (bindError) {
-            // Without the privilege for the port, the helper program binds it.
-            UniqueFd handed = PrivilegedPort::TakeSocketFromHelper(bindError, nPort.load());
-            std::lock_guard<std::mutex> guard(socketLock);
-            PrivilegedPort::AssignHandedSocket(socket, std::move(handed));
-        }
-        SEARCH_LOG_STEP(kFunc);
-        StartWorker();
-        SEARCH_LOG_STEP(kFunc);
-        NoteSocketStart(nullptr);
-    } catch (const std::exception& e) {
-        CloseSocketQuietly();
-        WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
-        NoteSocketStart(&e);
-    }
+CSearchDeviceThread::StartPlan CSearchDeviceBroadcastThread::GetStartPlan() const {
+    StartPlan plan;
+    plan.markerName = "CSearchDeviceBroadcastThread::InitSearchThread";
+    plan.configures = true;
+    return plan;
+}
+
+std::optional<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocked() {
+    socket.set_option(boost::asio::socket_base::broadcast(true));
+    return std::nullopt;
+}
+
+void CSearchDeviceBroadcastThread::HandleBindError(const boost::system::error_code& bindError) {
+    // Without the privilege for the port, the helper program binds it.
+    UniqueFd handed = PrivilegedPort::TakeSocketFromHelper(bindError, nPort.load());
+    std::lock_guard<std::mutex> guard(socketLock);
+    PrivilegedPort::AssignHandedSocket(socket, std::move(handed));
 }
 
 std::int32_t CSearchDeviceBroadcastThread::SendSearchCommand(const SearchPacket* packet) {

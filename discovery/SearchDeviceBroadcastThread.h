@@ -10,12 +10,18 @@ public:
     CSearchDeviceBroadcastThread() = default;
     ~CSearchDeviceBroadcastThread() override;
 
-    void InitSearchThread() override;
     std::int32_t SendSearchCommand(const SearchPacket* packet) override;
     void HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) override;
     // The request by unicast to ADDRESS:68.
     std::int32_t SendProbeCommand(const SearchPacket* packet, const char* address) override;
     SearchSocketKind GetSocketKind() const override { return SearchSocketKind::Broadcast; }
+
+protected:
+    // Marked steps, the broadcast option between open and bind, no retry.
+    StartPlan GetStartPlan() const override;
+    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+    // A refused bind of the port goes to the port-67 helper.
+    void HandleBindError(const boost::system::error_code& bindError) override;
 
 private:
     void SendRequestTo(const SearchPacket* packet, const char* address, bool probe);

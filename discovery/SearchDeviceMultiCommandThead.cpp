@@ -11,34 +11,25 @@ using LogSystem::WriteLog;
 
 CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead() { StopAndWaitForWorkers(); }
 
-void CSearchDeviceMultiCommandThead::InitSearchThread() {
-    WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort.load());
-    try {
-        bExitSock = false;
-        bRetartSock = false;
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            OpenSocketLocked();
-            const unsigned short port = static_cast<unsigned short>(nPort.load());
-            if (!strIP.empty()) {
-                const auto local = boost::asio::ip::make_address_v4(strIP);
-                // Multicast leaves through the interface the routing table
-                // picks, whatever the bound address; the search must leave
-                // through this address's interface.
-                socket.set_option(boost::asio::ip::multicast::outbound_interface(local));
-                socket.bind(udp::endpoint(local, port));
-            } else {
-                socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), port));
-            }
-        }
-        StartWorker();
-        NoteSocketStart(nullptr);
-    } catch (const std::exception& e) {
-        CloseSocketQuietly();
-        WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
-        NoteSocketStart(&e);
-        if (bRetryOnError) RetryInitSearchThread();
-    }
+CSearchDeviceThread::StartPlan CSearchDeviceMultiCommandThead::GetStartPlan() const {
+    StartPlan plan;
+    plan.configures = true;
+    plan.retriesOnNextPort = true;
+    return plan;
+}
+
+std::optional<GroupJoinEvent> CSearchDeviceMultiCommandThead::ConfigureSocketLocked() {
+    // Multicast leaves through the interface the routing table picks,
+    // whatever the bound address; the search must leave through this
+    // address's interface.
+    if (!strIP.empty())
+        socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4(strIP)));
+    return std::nullopt;
+}
+
+udp::endpoint CSearchDeviceMultiCommandThead::GetBindEndpoint() const {
+    if (strIP.empty()) return CSearchDeviceThread::GetBindEndpoint();
+    return udp::endpoint(boost::asio::ip::make_address_v4(strIP), static_cast<unsigned short>(nPort.load()));
 }
 
 void CSearchDeviceMultiCommandThead::ExitSearchThread() {

@@ -10,9 +10,14 @@ public:
     CSearchDeviceMultiCommandThead() = default;
     ~CSearchDeviceMultiCommandThead() override;
 
-    // Binds to strIP (any address when empty) and nPort, makes multicast
-    // leave through strIP's interface, and on failure moves to the next port.
-    void InitSearchThread() override;
     void ExitSearchThread() override;
     SearchSocketKind GetSocketKind() const override { return SearchSocketKind::PerInterface; }
+
+protected:
+    // One opening line and no step markers; makes multicast leave through
+    // strIP's interface, binds to strIP (any address when empty) and nPort,
+    // and on failure moves to the next port when asked for.
+    StartPlan GetStartPlan() const override;
+    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+    boost::asio::ip::udp::endpoint GetBindEndpoint() const override;
 };

@@ -8,7 +8,6 @@
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/SearchParsers.h"
-#include "discovery/SearchThreadLog.h"
 
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
@@ -17,58 +16,44 @@ using LogSystem::WriteLogPrecise;
 CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() { StopAndWaitForWorkers(); }
 
 void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
+    std::optional<GroupJoinEvent> joinReport;
+    {
+        std::lock_guard<std::mutex> guard(socketLock);
+        joinReport = AlterMulticastGroupLocked(join != FALSE);
+    }
+    if (joinReport && pObserver) pObserver->OnGroupJoin(*joinReport);
+}
+
+std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::AlterMulticastGroupLocked(bool join) {
     try {
         const auto group = boost::asio::ip::make_address_v4(SearchProtocol::kMulticastGroup);
         if (join) {
-            {
-                std::lock_guard<std::mutex> guard(socketLock);
-                socket.set_option(boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
-            }
+            socket.set_option(boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
             WriteLog("SendThread %d : Add To Multicast Group Info ", nPort.load());
-            if (pObserver) pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), true, {}, 0});
-        } else {
-            {
-                std::lock_guard<std::mutex> guard(socketLock);
-                socket.set_option(boost::asio::ip::multicast::leave_group(group, boost::asio::ip::address_v4::any()));
-            }
-            WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort.load());
+            return GroupJoinEvent{nPort.load(), true, {}, 0};
         }
+        socket.set_option(boost::asio::ip::multicast::leave_group(group, boost::asio::ip::address_v4::any()));
+        WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort.load());
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort.load(), e.what());
-        if (join && pObserver)
-            pObserver->OnGroupJoin(GroupJoinEvent{nPort.load(), false, e.what(), SystemErrorNumber(e)});
+        if (join) return GroupJoinEvent{nPort.load(), false, e.what(), SystemErrorNumber(e)};
     }
+    return std::nullopt;
 }
 
-void CSearchDeviceMulticastThread::InitSearchThread() {
-    static constexpr const char* kFunc = "CSearchDeviceMulticastThread::InitSearchThread";
-    try {
-        SEARCH_LOG_STEP(kFunc);
-        bExitSock = false;
-        bRetartSock = false;
-        SEARCH_LOG_STEP(kFunc);
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            OpenSocketLocked();
-        }
-        SEARCH_LOG_STEP(kFunc);
-        // The join comes before the bind; a failed join does not stop the
-        // start, the thread then still hears the answers sent to it.
-        AlterMulticastGroup(TRUE);
-        SEARCH_LOG_STEP(kFunc);
-        {
-            std::lock_guard<std::mutex> guard(socketLock);
-            socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load())));
-        }
-        SEARCH_LOG_STEP(kFunc);
-        StartWorker();
-        NoteSocketStart(nullptr);
-    } catch (const std::exception& e) {
-        CloseSocketQuietly();
-        WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
-        NoteSocketStart(&e);
-        if (bRetryOnError) RetryInitSearchThread();
-    }
+CSearchDeviceThread::StartPlan CSearchDeviceMulticastThread::GetStartPlan() const {
+    StartPlan plan;
+    plan.markerName = "CSearchDeviceMulticastThread::InitSearchThread";
+    plan.configures = true;
+    plan.marksStartedWorker = false;
+    plan.retriesOnNextPort = true;
+    return plan;
+}
+
+// The join comes before the bind; a failed join does not stop the start, the
+// thread then still hears the answers sent to it.
+std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::ConfigureSocketLocked() {
+    return AlterMulticastGroupLocked(true);
 }
 
 void CSearchDeviceMulticastThread::ExitSearchThread() {

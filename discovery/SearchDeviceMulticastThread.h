@@ -9,7 +9,6 @@ public:
     CSearchDeviceMulticastThread() = default;
     ~CSearchDeviceMulticastThread() override;
 
-    void InitSearchThread() override;
     void ExitSearchThread() override;
     // Sends the 129-byte M-SEARCH to the group; the packet is not used.
     std::int32_t SendSearchCommand(const SearchPacket* packet) override;
@@ -22,6 +21,15 @@ public:
     // Never throws: a failure is logged.
     void AlterMulticastGroup(BOOL join);
 
+protected:
+    // Marked steps, the join between open and bind, the retry on the next
+    // port when asked for.
+    StartPlan GetStartPlan() const override;
+    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+
 private:
+    // AlterMulticastGroup with socketLock held; returns the join's report
+    // for the observer (nothing for a leave).
+    std::optional<GroupJoinEvent> AlterMulticastGroupLocked(bool join);
     void SendMessageTo(const char* address, bool probe);
 };

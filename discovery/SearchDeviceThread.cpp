@@ -13,7 +13,6 @@
 #include <boost/thread/thread.hpp>
 
 #include "core/LogSystem.h"
-#include "discovery/SearchThreadLog.h"
 
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
@@ -44,26 +43,63 @@ void CSearchDeviceThread::InitSearchThreadValue(const char* ip, std::int32_t por
 }
 
 void CSearchDeviceThread::InitSearchThread() {
-    static constexpr const char* kFunc = "CSearchDeviceThread::InitSearchThread";
+    const StartPlan plan = GetStartPlan();
     try {
-        SEARCH_LOG_STEP(kFunc);
+        if (plan.markerName)
+            MarkStartStep(plan, __LINE__);
+        else
+            WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort.load());
         bExitSock = false;
         bRetartSock = false;
-        SEARCH_LOG_STEP(kFunc);
+        MarkStartStep(plan, __LINE__);
+        const udp::endpoint local = GetBindEndpoint();
+        std::optional<GroupJoinEvent> joinReport;
+        boost::system::error_code bindError;
         {
+            // Open, configuration and bind under one hold of the lock, so
+            // that no send in between binds the new socket to a port of the
+            // system's choosing.
             std::lock_guard<std::mutex> guard(socketLock);
             OpenSocketLocked();
-            socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load())));
+            if (plan.configures) {
+                MarkStartStep(plan, __LINE__);
+                joinReport = ConfigureSocketLocked();
+                MarkStartStep(plan, __LINE__);
+            }
+            socket.bind(local, bindError);
         }
-        SEARCH_LOG_STEP(kFunc);
+        if (joinReport && pObserver) pObserver->OnGroupJoin(*joinReport);
+        if (bindError) HandleBindError(bindError);
+        MarkStartStep(plan, __LINE__);
         StartWorker();
-        SEARCH_LOG_STEP(kFunc);
+        if (plan.marksStartedWorker) MarkStartStep(plan, __LINE__);
         NoteSocketStart(nullptr);
     } catch (const std::exception& e) {
         CloseSocketQuietly();
         WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort.load(), e.what());
         NoteSocketStart(&e);
+        if (plan.retriesOnNextPort && bRetryOnError) RetryInitSearchThread();
     }
+}
+
+void CSearchDeviceThread::MarkStartStep(const StartPlan& plan, int line) const {
+    if (plan.markerName == nullptr) return;
+    WriteLog("SendThread %d : Create Search Device Work Thread [func: %s] * [line %d]", nPort.load(), plan.markerName,
+             line);
+}
+
+CSearchDeviceThread::StartPlan CSearchDeviceThread::GetStartPlan() const {
+    StartPlan plan;
+    plan.markerName = "CSearchDeviceThread::InitSearchThread";
+    return plan;
+}
+
+udp::endpoint CSearchDeviceThread::GetBindEndpoint() const {
+    return udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort.load()));
+}
+
+void CSearchDeviceThread::HandleBindError(const boost::system::error_code& bindError) {
+    throw boost::system::system_error(bindError, "bind");
 }
 
 void CSearchDeviceThread::ExitSearchThread() {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -31,8 +32,11 @@ public:
     CSearchDeviceThread(const CSearchDeviceThread&) = delete;
     CSearchDeviceThread& operator=(const CSearchDeviceThread&) = delete;
 
-    // Opens and binds the socket and starts the worker; failures are caught
-    // and logged, the socket then stays closed.
+    // The one start of every search thread: opens the socket, lets the class
+    // configure it (ConfigureSocketLocked), binds it (GetBindEndpoint,
+    // HandleBindError) and starts the worker, logging the steps as the class's StartPlan says. Failures are
+    // caught and logged, the socket then stays closed; a class whose plan
+    // says so then moves to the next port when the retry flag is set.
     virtual void InitSearchThread();
     // Stores the local address (null: any), port and retry flag, logs, and
     // calls InitSearchThread. The one way the manager starts a thread.
@@ -85,8 +89,33 @@ public:
     bool WaitForWorkersToEnd(std::chrono::milliseconds timeout) const;
 
 protected:
-    // Shared by the derived classes' start-error paths: moves to the next
-    // port, at most kMaxPortRetries times over the object's life.
+    // How a class's start is logged and what it does on failure.
+    struct StartPlan {
+        // The function name the step markers carry; null: the start writes
+        // one opening line and marks no steps.
+        const char* markerName = nullptr;
+        // Whether ConfigureSocketLocked has a step of its own between the open and
+        // the bind (and so a marker before and after it).
+        bool configures = false;
+        // Whether a marker follows the start of the worker.
+        bool marksStartedWorker = true;
+        // Whether a failed start moves to the next port when bRetryOnError
+        // is set.
+        bool retriesOnNextPort = false;
+    };
+    virtual StartPlan GetStartPlan() const;
+    // The start's step between open and bind, called with socketLock held.
+    // Returns a group join to report to the observer, which the start does
+    // once the lock is released. Throws what the socket options throw.
+    virtual std::optional<GroupJoinEvent> ConfigureSocketLocked() { return std::nullopt; }
+    // Where the socket is bound: any address and nPort.
+    virtual boost::asio::ip::udp::endpoint GetBindEndpoint() const;
+    // Called without socketLock when the bind failed with `bindError`;
+    // throws it, or makes the socket bound some other way.
+    virtual void HandleBindError(const boost::system::error_code& bindError);
+
+    // Shared by the start-error path: moves to the next port, at most
+    // kMaxPortRetries times over the object's life.
     void RetryInitSearchThread();
     // Starts one detached worker on SearchWorkThread, with the duplicate of
     // the socket it receives on. Throws what the duplicate and the thread
@@ -152,6 +181,10 @@ protected:
     SearchObserver* pObserver = nullptr;
 
 private:
+    // Marks one step of a start in the log with `line`, the source line of
+    // the step, so that a log shows how far a failed start got; nothing when
+    // the plan marks no steps.
+    void MarkStartStep(const StartPlan& plan, int line) const;
     // The receiving side of the next worker, made by StartWorker and taken
     // by the worker; guarded by socketLock.
     struct WorkerReceiver;

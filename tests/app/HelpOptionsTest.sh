@@ -6,6 +6,7 @@
 # own (needs root), as every start of them in the tests does.
 #
 #   HelpOptionsTest.sh BIN_DIR
+# CTest: lab.HelpOptions LABELS lab TIMEOUT 60 SKIP_RETURN_CODE 77
 set -uo pipefail
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: a network namespace of the test's own needs root"

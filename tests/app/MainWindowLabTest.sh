@@ -5,6 +5,7 @@
 # opened for real.
 #
 #   MainWindowLabTest.sh BIN_DIR
+# CTest: lab.MainWindowEndToEnd LABELS lab TIMEOUT 150
 # Prints the measured start-up time, resident memory and idle processor use.
 set -uo pipefail
 

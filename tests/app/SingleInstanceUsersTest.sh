@@ -6,6 +6,7 @@
 # through setpriv, in a network namespace of the test's own.
 #
 #   SingleInstanceUsersTest.sh BIN_DIR
+# CTest: lab.SingleInstanceBetweenUsers LABELS lab TIMEOUT 60 SKIP_RETURN_CODE 77
 set -uo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -4,6 +4,7 @@
 # of it in the tests does.
 #
 #   VersionOptionTest.sh BIN_DIR VERSION
+# CTest: lab.VersionOption LABELS lab TIMEOUT 20 SKIP_RETURN_CODE 77
 set -uo pipefail
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: a network namespace of the test's own needs root"

@@ -11,6 +11,7 @@
 #   - SIGTERM ends the program while the start-up message box is shown.
 #
 #   WindowManagerLabTest.sh BIN_DIR
+# CTest: lab.WindowManagerEndToEnd LABELS lab TIMEOUT 180
 set -uo pipefail
 # Listings piped into grep are read to their end (no grep -q): with pipefail,
 # an early exit of grep would fail the listing that fills the pipe.

@@ -4,8 +4,10 @@
 # LAB_DIR); the caller sets $netlab (the lab script) and $bin (the build's
 # bin folder) and installs lab_session_cleanup as its EXIT trap.
 
+# shellcheck source=../with-xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../with-xvfb.sh"
+
 device_pids=()
-xvfb_pid=
 program_pid=
 
 # Ends the program (given time to shut down in order), the devices and the
@@ -17,7 +19,7 @@ lab_session_cleanup() {
         kill -9 "$program_pid" 2>/dev/null
     fi
     for pid in "${device_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
 }
 
@@ -41,19 +43,8 @@ lab_start_devices() {
     done
 }
 
-# Starts Xvfb on a display number the server chooses itself (the first one
-# free) and exports DISPLAY. With -displayfd the server writes the number to
-# the given descriptor once it accepts clients, so nothing is guessed from
-# lock files and no one else can take the number in between. Fails when no
-# number arrives within ten seconds.
+# Starts a private Xvfb (tests/with-xvfb.sh) with its output in the lab's
+# xvfb.log and exports DISPLAY.
 lab_start_private_xvfb() {
-    local channel="$LAB_DIR/xvfb.display" number=
-    rm -f "$channel"
-    mkfifo "$channel" || return 1
-    Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp 3>"$channel" >"$LAB_DIR/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 number <"$channel"
-    rm -f "$channel"
-    [ -n "$number" ] || return 1
-    export DISPLAY=":$number"
+    xvfb_start "$LAB_DIR/xvfb.log" -screen 0 640x400x24 -nolisten tcp
 }
