@@ -102,9 +102,15 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
     std::map<std::string, std::string> reasonOf;  // sender -> expected reason
     for (std::size_t i = 0; i < std::size(faults); ++i) {
         const std::string& ip = device.ips[i];
-        sims.push_back(StartSimulator(
-            device, {"--address", ip, "--id", std::string("fault-") + faults[i].code, "--fault",
-                     faults[i].code, "--only", faults[i].only, "--no-alive", "--no-byebye"}));
+        std::vector<std::string> args = {"--address", ip, "--id", std::string("fault-") + faults[i].code,
+                                         "--fault", faults[i].code, "--only", faults[i].only,
+                                         "--no-alive", "--no-byebye"};
+        // A reply of a type that changes nothing still becomes the broadcast
+        // thread's last answer; it comes late, so that it cannot fall
+        // between the two copies of the good device's reply and make the
+        // second one new again.
+        if (std::string(faults[i].code) == "type") args.insert(args.end(), {"--delay", "500"});
+        sims.push_back(StartSimulator(device, args));
         reasonOf[ip] = faults[i].code;
     }
     const std::string good = device.ips[7];
