@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/ApplicationHost.h"
 #include "app/ConfigFiles.h"
 #include "app/DisplayCheck.h"
 #include "app/LanguageIndex.h"
@@ -11,7 +12,6 @@
 #include "app/SingleInstance.h"
 #include "core/DeviceRegistry.h"
 #include "discovery/SearchManager.h"
-#include "app/ApplicationHost.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ CScoutrelApp::CScoutrelApp() = default;
 CScoutrelApp::CScoutrelApp(ApplicationServices services) : m_services(std::move(services)) {}
 CScoutrelApp::~CScoutrelApp() = default;
 
-BOOL CScoutrelApp::InitInstance()
-{
+BOOL CScoutrelApp::InitInstance() {
     // Record texts are shown in the locale's character set.
     std::setlocale(LC_CTYPE, "");
 
@@ -74,8 +73,7 @@ BOOL CScoutrelApp::InitInstance()
     return FALSE;
 }
 
-int CScoutrelApp::ExitInstance()
-{
+int CScoutrelApp::ExitInstance() {
     // The engine's workers are not waited for: stopping closes their sockets
     // and the process ends.
     if (m_bEngineStarted) StopSearchEngine();
@@ -84,14 +82,12 @@ int CScoutrelApp::ExitInstance()
     return m_nExitCode;
 }
 
-int CScoutrelApp::Run()
-{
+int CScoutrelApp::Run() {
     InitInstance();
     return ExitInstance();
 }
 
-int RunDeviceFinderWindow()
-{
+int RunDeviceFinderWindow() {
     CScoutrelApp app;
     return app.Run();
 }

@@ -3,6 +3,7 @@
 // Reads a layout file the way the window does and prints what the reader
 // produced, for people who write their own layout files. The reader itself
 // quietly reads nothing from a file it cannot load; this command says so.
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/CommandLine.h"
 #include "app/LayoutReport.h"
@@ -37,8 +37,9 @@ void AddCheckLayoutOptions(CommandLineParser& parser, CheckLayoutOptions& option
     });
     parser.Value("dialog", 0, "N", "read the DialogInfo with this DialogID (201)",
                  [&options](const std::string& value) -> std::string {
-                     const std::optional<long> id = ParseWholeNumber(value, std::numeric_limits<std::int32_t>::min(),
-                                                                     std::numeric_limits<std::int32_t>::max());
+                     const std::optional<long> id =
+                         ParseWholeNumber(value, std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max());
                      if (!id) return "--dialog needs a number, not '" + value + "'";
                      options.dialogId = static_cast<std::int32_t>(*id);
                      return {};
@@ -123,8 +124,8 @@ int RunCheckLayoutCommand(int argc, char** argv) {
                                     LineAtOffset(options.path, missing.Offset())};
     }
 
-    const std::string report = options.json ? FormatLayoutAsJson(layout, problem ? &*problem : nullptr)
-                                             : FormatLayoutAsText(layout);
+    const std::string report =
+        options.json ? FormatLayoutAsJson(layout, problem ? &*problem : nullptr) : FormatLayoutAsText(layout);
     std::fputs(report.c_str(), stdout);
     if (problem) {
         std::fprintf(stderr, "scoutrel: %s", options.path.c_str());

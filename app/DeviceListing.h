@@ -16,16 +16,12 @@ namespace DeviceListing {
 
 // The record's ten texts under their JSON keys, in record order.
 inline std::vector<std::pair<const char*, std::string_view>> RecordFields(const DeviceRecord& r) {
-    return {{"id", DeviceRecord::View(r.szDeviceID)},
-            {"ip", DeviceRecord::View(r.szIP)},
-            {"host", DeviceRecord::View(r.szHostName)},
-            {"product", DeviceRecord::View(r.szProduct)},
-            {"extra", DeviceRecord::View(r.szExtraInfo)},
-            {"firmware", DeviceRecord::View(r.szFirmwareVersion)},
-            {"vendor", DeviceRecord::View(r.szVendor)},
-            {"ssid", DeviceRecord::View(r.szSSID)},
-            {"mac0", DeviceRecord::View(r.szMAC0)},
-            {"mac1", DeviceRecord::View(r.szMAC1)}};
+    return {
+        {"id", DeviceRecord::View(r.szDeviceID)},     {"ip", DeviceRecord::View(r.szIP)},
+        {"host", DeviceRecord::View(r.szHostName)},   {"product", DeviceRecord::View(r.szProduct)},
+        {"extra", DeviceRecord::View(r.szExtraInfo)}, {"firmware", DeviceRecord::View(r.szFirmwareVersion)},
+        {"vendor", DeviceRecord::View(r.szVendor)},   {"ssid", DeviceRecord::View(r.szSSID)},
+        {"mac0", DeviceRecord::View(r.szMAC0)},       {"mac1", DeviceRecord::View(r.szMAC1)}};
 }
 
 // The record as one JSON object of its ten texts, in record order.
@@ -55,10 +51,12 @@ inline std::size_t DisplayWidth(std::string_view text) {
 // header line; "No devices found." when there are none.
 inline std::string Table(const std::vector<DeviceRecord>& devices) {
     if (devices.empty()) return "No devices found.\n";
-    std::vector<std::vector<std::string>> rows = {{"HOST NAME", "IP ADDRESS", "PRODUCT", "VENDOR", "FIRMWARE"}};
+    std::vector<std::vector<std::string>> rows = {
+        {"HOST NAME", "IP ADDRESS", "PRODUCT", "VENDOR", "FIRMWARE"}};
     for (const DeviceRecord& r : devices)
-        rows.push_back({DisplayText(DeviceRecord::View(r.szHostName)), DisplayText(DeviceRecord::View(r.szIP)),
-                        DisplayText(DeviceRecord::View(r.szProduct)), DisplayText(DeviceRecord::View(r.szVendor)),
+        rows.push_back({DisplayText(DeviceRecord::View(r.szHostName)),
+                        DisplayText(DeviceRecord::View(r.szIP)), DisplayText(DeviceRecord::View(r.szProduct)),
+                        DisplayText(DeviceRecord::View(r.szVendor)),
                         DisplayText(DeviceRecord::View(r.szFirmwareVersion))});
     std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows)

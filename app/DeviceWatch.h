@@ -30,9 +30,12 @@ public:
 
     static const char* KindName(Kind kind) {
         switch (kind) {
-            case Kind::Appeared: return "appeared";
-            case Kind::Changed: return "changed";
-            case Kind::Left: return "left";
+            case Kind::Appeared:
+                return "appeared";
+            case Kind::Changed:
+                return "changed";
+            case Kind::Left:
+                return "left";
         }
         return "";
     }
@@ -133,7 +136,8 @@ private:
             if (!leaving[i]) kept.push_back(known_[i]);
         known_ = std::move(kept);
         knownIndex_.clear();
-        for (std::size_t i = 0; i < known_.size(); ++i) knownIndex_.emplace(DeviceRecord::View(known_[i].szIP), i);
+        for (std::size_t i = 0; i < known_.size(); ++i)
+            knownIndex_.emplace(DeviceRecord::View(known_[i].szIP), i);
     }
 
     std::vector<DeviceRecord> known_;                          // in order of appearance, merged texts

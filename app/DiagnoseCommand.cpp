@@ -1,8 +1,8 @@
 // scoutrel --diagnose: one search like --list, with the engine's every
 // socket, send and answer shown, and hints drawn from them.
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>

@@ -31,7 +31,8 @@ UniqueFd CreateTemporaryNextTo(int folder, const std::string& name, std::string&
     std::random_device random;
     for (int attempt = 0; attempt < 32; ++attempt) {
         temporaryName = "." + name + "." + std::to_string(random());
-        UniqueFd fd(::openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        UniqueFd fd(::openat(folder, temporaryName.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (fd.valid() || errno != EEXIST) return fd;
     }
     return UniqueFd();
@@ -57,7 +58,8 @@ bool ReplaceFileContents(const std::string& path, std::span<const unsigned char>
     const bool written = WriteAll(file.get(), bytes.data(), bytes.size());
     // A failed close can mean the data never reached the file.
     const bool closed = ::close(file.release()) == 0;
-    if (written && closed && ::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) == 0) {
+    if (written && closed &&
+        ::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) == 0) {
         return true;
     }
     ::unlinkat(folder.get(), temporaryName.c_str(), 0);

@@ -61,9 +61,13 @@ void AppendLine(std::string& out, std::string_view indent, std::string_view name
 }
 
 // Texts are shown in quotes so that empty values and blanks can be seen.
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
-std::string ColorText(const std::string& text, LayoutColor value) { return Quoted(text) + " = " + Hex(value); }
+std::string ColorText(const std::string& text, LayoutColor value) {
+    return Quoted(text) + " = " + Hex(value);
+}
 
 }  // namespace
 

@@ -64,7 +64,9 @@ private:
 };
 
 std::atomic<bool> gStopWatch{false};
-void OnWatchSignal(int) { gStopWatch = true; }
+void OnWatchSignal(int) {
+    gStopWatch = true;
+}
 
 std::string TimeOfDay() {
     const std::time_t now = std::time(nullptr);
@@ -84,8 +86,10 @@ void PrintEvent(const DeviceWatch::Event& e, bool json) {
         using DeviceListing::DisplayText;
         const DeviceRecord& d = e.device;
         std::printf("%s %-8s %-15s %s  %s  %s  %s\n", TimeOfDay().c_str(), kind,
-                    DisplayText(DeviceRecord::View(d.szIP)).c_str(), DisplayText(DeviceRecord::View(d.szHostName)).c_str(),
-                    DisplayText(DeviceRecord::View(d.szProduct)).c_str(), DisplayText(DeviceRecord::View(d.szVendor)).c_str(),
+                    DisplayText(DeviceRecord::View(d.szIP)).c_str(),
+                    DisplayText(DeviceRecord::View(d.szHostName)).c_str(),
+                    DisplayText(DeviceRecord::View(d.szProduct)).c_str(),
+                    DisplayText(DeviceRecord::View(d.szVendor)).c_str(),
                     DisplayText(DeviceRecord::View(d.szFirmwareVersion)).c_str());
     }
     std::fflush(stdout);

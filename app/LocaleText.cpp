@@ -13,8 +13,7 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 class Converter {
 public:
     explicit Converter(const char* from) : cd_(iconv_open("UTF-8", from)) {}
-    ~Converter()
-    {
+    ~Converter() {
         if (Valid()) iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
@@ -29,8 +28,7 @@ private:
 
 }  // namespace
 
-std::string CharsetTextToUtf8(std::string_view text, const char* charset)
-{
+std::string CharsetTextToUtf8(std::string_view text, const char* charset) {
     const std::string_view name = charset != nullptr && *charset != '\0' ? charset : "ASCII";
     Converter converter(std::string(name).c_str());
     if (!converter.Valid()) {
@@ -38,8 +36,10 @@ std::string CharsetTextToUtf8(std::string_view text, const char* charset)
         // Without any converter: ASCII by hand.
         std::string out;
         for (char c : text) {
-            if (static_cast<unsigned char>(c) < 0x80) out += c;
-            else out += kReplacementCharacter;
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                out += kReplacementCharacter;
         }
         return out;
     }
@@ -72,7 +72,6 @@ std::string CharsetTextToUtf8(std::string_view text, const char* charset)
     return out;
 }
 
-std::string LocaleTextToUtf8(std::string_view text)
-{
+std::string LocaleTextToUtf8(std::string_view text) {
     return CharsetTextToUtf8(text, nl_langinfo(CODESET));
 }

@@ -39,15 +39,13 @@ constexpr DeviceListColumn kDeviceListColumns[] = {
     {"SEARCH_DEVICE_LIST_ITEM_TYPE", platform::LVCFMT_CENTER, 88},
 };
 
-void EnableIfNamed(CBasicButton* button, const std::optional<bool>& enabled)
-{
+void EnableIfNamed(CBasicButton* button, const std::optional<bool>& enabled) {
     if (button != nullptr && enabled.has_value()) button->Enable(*enabled);
 }
 
 }  // namespace
 
-ScoutrelDlgServices ScoutrelDlgServices::Default()
-{
+ScoutrelDlgServices ScoutrelDlgServices::Default() {
     ScoutrelDlgServices services;
     services.pRegistry = &DeviceRegistry::Instance();
     services.searchDevices = [] { SearchDevices(); };
@@ -56,32 +54,29 @@ ScoutrelDlgServices ScoutrelDlgServices::Default()
     return services;
 }
 
-CScoutrelDlg::CScoutrelDlg(ScoutrelDlgServices services) : services_(std::move(services))
-{
+CScoutrelDlg::CScoutrelDlg(ScoutrelDlgServices services) : services_(std::move(services)) {
     m_nCountdown = 1;
     m_hIcon = platform::Picture::LoadPng(JoinConfigPath(GetPictureFolder(), kLogoName));
     SetRegionImagePath(JoinConfigPath(GetPictureFolder(), kRegionBitmapName));
 }
 
-CScoutrelDlg::~CScoutrelDlg()
-{
+CScoutrelDlg::~CScoutrelDlg() {
     // The controls go before the window they live in.
     DestroyLayoutFonts();
     DestroyLayoutCtrls();
 }
 
-DeviceRegistry& CScoutrelDlg::Registry() const
-{
+DeviceRegistry& CScoutrelDlg::Registry() const {
     return services_.pRegistry != nullptr ? *services_.pRegistry : DeviceRegistry::Instance();
 }
 
-bool CScoutrelDlg::OnInitDialog()
-{
+bool CScoutrelDlg::OnInitDialog() {
     CBasicNoneBorderDlg::OnInitDialog();
     SetIcon(&m_hIcon);
 
     try {
-        LoadLayout(std::string(kToolFolderName) + "\\WndLayoutInfo.xml", kSkinnedDialogTemplateId, "Standard");
+        LoadLayout(std::string(kToolFolderName) + "\\WndLayoutInfo.xml", kSkinnedDialogTemplateId,
+                   "Standard");
     } catch (const LayoutAttributeMissing& error) {
         // A layout document that lacks an attribute leaves the window with
         // what was built before the read stopped: it opens, but its commands
@@ -98,16 +93,14 @@ bool CScoutrelDlg::OnInitDialog()
     return true;
 }
 
-void CScoutrelDlg::CreateLayoutCtrls()
-{
+void CScoutrelDlg::CreateLayoutCtrls() {
     DestroyLayoutFonts();
     DestroyLayoutCtrls();
     RunFactorySteps(this);
     BindLayoutCtrls();
 }
 
-void CScoutrelDlg::BindLayoutCtrls()
-{
+void CScoutrelDlg::BindLayoutCtrls() {
     m_pDeviceList = dynamic_cast<CStandardListCtrl*>(FindListCtrl(IDC_DEVICE_LIST));
     m_pStatusText = FindStaticCtrl(IDC_SEARCH_STATUS);
     m_pCloseButton = FindButtonCtrl(IDC_CLOSE_BUTTON);
@@ -116,16 +109,14 @@ void CScoutrelDlg::BindLayoutCtrls()
     m_pStorageButton = FindButtonCtrl(IDC_STORAGE_BUTTON);
 }
 
-BOOL CScoutrelDlg::IsLayoutReady()
-{
+BOOL CScoutrelDlg::IsLayoutReady() {
     return m_pDeviceList != nullptr && m_pStatusText != nullptr && m_pCloseButton != nullptr &&
                    m_pLoginButton != nullptr && m_pRefreshButton != nullptr && m_pStorageButton != nullptr
                ? TRUE
                : FALSE;
 }
 
-void CScoutrelDlg::SetButtonState(int state)
-{
+void CScoutrelDlg::SetButtonState(int state) {
     const ButtonStateRow row = GetButtonStateRow(state);
     if (m_pStatusText != nullptr && row.bStatusTextShown.has_value())
         m_pStatusText->Show(*row.bStatusTextShown ? platform::SW_SHOW : platform::SW_HIDE);
@@ -135,26 +126,23 @@ void CScoutrelDlg::SetButtonState(int state)
     EnableIfNamed(m_pStorageButton, row.bStorageEnabled);
 }
 
-int CScoutrelDlg::GetSelectedIndex()
-{
+int CScoutrelDlg::GetSelectedIndex() {
     if (!IsLayoutReady()) return -1;
     return m_pDeviceList->GetNextItem(-1, platform::LVNI_SELECTED);
 }
 
-void CScoutrelDlg::ShowCountdown(int seconds)
-{
+void CScoutrelDlg::ShowCountdown(int seconds) {
     SetStatusText(FormatCountdownText(GetLayoutString("SEARCH_DEVICE_WATI_TIME_WARNING"), seconds));
 }
 
-void CScoutrelDlg::SetStatusText(const std::string& text)
-{
+void CScoutrelDlg::SetStatusText(const std::string& text) {
     if (m_pStatusText == nullptr) return;
-    m_pStatusText->CBasicPropertyFrame::SetText(text, m_pStatusText->m_ptTextOffset.x, m_pStatusText->m_ptTextOffset.y);
+    m_pStatusText->CBasicPropertyFrame::SetText(text, m_pStatusText->m_ptTextOffset.x,
+                                                m_pStatusText->m_ptTextOffset.y);
     m_pStatusText->Invalidate(true);
 }
 
-void CScoutrelDlg::SetupDeviceList()
-{
+void CScoutrelDlg::SetupDeviceList() {
     if (!IsLayoutReady()) return;
     CStandardListCtrl& list = *m_pDeviceList;
     constexpr std::uint32_t kAdded =
@@ -175,8 +163,7 @@ void CScoutrelDlg::SetupDeviceList()
         list.InsertColumn(column++, GetLayoutString(c.stringId), c.format, c.width);
 }
 
-void CScoutrelDlg::InsertRowsAtTop(const std::vector<DeviceRow>& topDown)
-{
+void CScoutrelDlg::InsertRowsAtTop(const std::vector<DeviceRow>& topDown) {
     // All rows go into the list at once: inserting them one by one at the
     // top would move every row below for each of them.
     std::vector<std::vector<std::string>> cells;
@@ -185,8 +172,7 @@ void CScoutrelDlg::InsertRowsAtTop(const std::vector<DeviceRow>& topDown)
     m_pDeviceList->InsertItems(0, std::move(cells));
 }
 
-void CScoutrelDlg::ReloadDeviceList()
-{
+void CScoutrelDlg::ReloadDeviceList() {
     if (!IsLayoutReady()) return;
     m_pDeviceList->DeleteAllItems();
     // The registry's lock is held only while it copies its list.
@@ -194,8 +180,7 @@ void CScoutrelDlg::ReloadDeviceList()
     InsertRowsAtTop(RowsForReload(snapshot));
 }
 
-std::vector<std::string> CScoutrelDlg::ShownAddresses()
-{
+std::vector<std::string> CScoutrelDlg::ShownAddresses() {
     std::vector<std::string> addresses;
     if (m_pDeviceList == nullptr) return addresses;
     const int count = m_pDeviceList->GetItemCount();
@@ -203,8 +188,7 @@ std::vector<std::string> CScoutrelDlg::ShownAddresses()
     return addresses;
 }
 
-void CScoutrelDlg::MergeNewDevices()
-{
+void CScoutrelDlg::MergeNewDevices() {
     if (!IsLayoutReady()) return;
     if (m_pDeviceList->GetItemCount() == 0) {
         ReloadDeviceList();
@@ -217,8 +201,7 @@ void CScoutrelDlg::MergeNewDevices()
     InsertRowsAtTop(rows);
 }
 
-void CScoutrelDlg::OnRefreshButton()
-{
+void CScoutrelDlg::OnRefreshButton() {
     if (!IsLayoutReady()) return;
     m_pDeviceList->DeleteAllItems();
     Registry().Clear();
@@ -228,8 +211,7 @@ void CScoutrelDlg::OnRefreshButton()
     SetTimer(kCountdownTimerId, static_cast<int>(kCountdownTimerPeriodMs));
 }
 
-void CScoutrelDlg::OnTimer(std::uintptr_t id)
-{
+void CScoutrelDlg::OnTimer(std::uintptr_t id) {
     if (id != kCountdownTimerId) {
         CBasicNoneBorderDlg::OnTimer(id);
         return;
@@ -247,57 +229,58 @@ void CScoutrelDlg::OnTimer(std::uintptr_t id)
     m_nCountdown = tick.nNextCountdown;
 }
 
-void CScoutrelDlg::OnCloseButton()
-{
+void CScoutrelDlg::OnCloseButton() {
     OnCancel();
 }
 
-void CScoutrelDlg::OnLoginButton()
-{
+void CScoutrelDlg::OnLoginButton() {
     const int index = GetSelectedIndex();
     if (index == -1) return;
     if (services_.openWebPage) services_.openWebPage(m_pDeviceList->GetItemText(index, 1));
 }
 
-void CScoutrelDlg::OnStorageButton()
-{
+void CScoutrelDlg::OnStorageButton() {
     const int index = GetSelectedIndex();
     if (index == -1) return;
     if (services_.openStorage) services_.openStorage(m_pDeviceList->GetItemText(index, 1));
 }
 
-void CScoutrelDlg::OnDeviceListClick(std::intptr_t* pResult)
-{
+void CScoutrelDlg::OnDeviceListClick(std::intptr_t* pResult) {
     if (pResult != nullptr) *pResult = 0;
     SetButtonState(GetSelectedIndex() == -1 ? ButtonStateUnselected : ButtonStateSelected);
 }
 
-void CScoutrelDlg::OnDeviceListDblClick(std::intptr_t* pResult)
-{
+void CScoutrelDlg::OnDeviceListDblClick(std::intptr_t* pResult) {
     if (pResult != nullptr) *pResult = 0;
     if (GetSelectedIndex() != -1) OnLoginButton();
 }
 
-std::intptr_t CScoutrelDlg::OnRaiseMainWindow(std::uintptr_t, std::intptr_t)
-{
+std::intptr_t CScoutrelDlg::OnRaiseMainWindow(std::uintptr_t, std::intptr_t) {
     // Brought to the front without moving or sizing.
     BringToFront();
     return 0;
 }
 
-bool CScoutrelDlg::OnCommand(int id, int code, platform::Window* from)
-{
+bool CScoutrelDlg::OnCommand(int id, int code, platform::Window* from) {
     switch (id) {
-    case IDC_CLOSE_BUTTON: OnCloseButton(); return true;
-    case IDC_LOGIN_BUTTON: OnLoginButton(); return true;
-    case IDC_REFRESH_BUTTON: OnRefreshButton(); return true;
-    case IDC_STORAGE_BUTTON: OnStorageButton(); return true;
-    default: return CBasicNoneBorderDlg::OnCommand(id, code, from);
+        case IDC_CLOSE_BUTTON:
+            OnCloseButton();
+            return true;
+        case IDC_LOGIN_BUTTON:
+            OnLoginButton();
+            return true;
+        case IDC_REFRESH_BUTTON:
+            OnRefreshButton();
+            return true;
+        case IDC_STORAGE_BUTTON:
+            OnStorageButton();
+            return true;
+        default:
+            return CBasicNoneBorderDlg::OnCommand(id, code, from);
     }
 }
 
-bool CScoutrelDlg::OnNotify(platform::NotifyHeader& header, std::intptr_t* result)
-{
+bool CScoutrelDlg::OnNotify(platform::NotifyHeader& header, std::intptr_t* result) {
     if (header.idFrom == IDC_DEVICE_LIST) {
         if (header.code == platform::NM_CLICK) {
             OnDeviceListClick(result);
@@ -311,14 +294,12 @@ bool CScoutrelDlg::OnNotify(platform::NotifyHeader& header, std::intptr_t* resul
     return CBasicNoneBorderDlg::OnNotify(header, result);
 }
 
-std::intptr_t CScoutrelDlg::HandleMessage(const platform::Message& message)
-{
+std::intptr_t CScoutrelDlg::HandleMessage(const platform::Message& message) {
     if (message.id == WM_RAISE_MAIN_WINDOW) return OnRaiseMainWindow(message.wParam, message.lParam);
     return CBasicNoneBorderDlg::HandleMessage(message);
 }
 
-void CScoutrelDlg::DrawDialog(platform::DeviceContext& dc)
-{
+void CScoutrelDlg::DrawDialog(platform::DeviceContext& dc) {
     platform::Graphics g(dc);
     g.SetSmoothingMode(platform::SmoothingMode::AntiAlias);
     DrawBackground(Parent(), this, g, dc);
@@ -326,8 +307,7 @@ void CScoutrelDlg::DrawDialog(platform::DeviceContext& dc)
     CaptureStaticBackgrounds(this, dc);
 }
 
-void CScoutrelDlg::WriteListReport()
-{
+void CScoutrelDlg::WriteListReport() {
     // The lab run and the end-to-end tests read what the window lists from
     // here; without the variable nothing is written.
     const char* path = secure_getenv("SCOUTREL_LIST_REPORT");

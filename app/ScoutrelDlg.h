@@ -43,10 +43,10 @@ enum MainWindowCtrlId : std::int32_t {
 inline constexpr const char* kMainWindowTitle = "Zelvo Roamvera";
 
 struct ScoutrelDlgServices {
-    DeviceRegistry* pRegistry = nullptr;              // the process-wide registry when null
-    std::function<void()> searchDevices;              // one search through every search thread
-    std::function<void(const std::string&)> openWebPage;    // Log In, with the row's address
-    std::function<void(const std::string&)> openStorage;    // My Storage, with the row's address
+    DeviceRegistry* pRegistry = nullptr;                  // the process-wide registry when null
+    std::function<void()> searchDevices;                  // one search through every search thread
+    std::function<void(const std::string&)> openWebPage;  // Log In, with the row's address
+    std::function<void(const std::string&)> openStorage;  // My Storage, with the row's address
 
     // The real registry, engine and device actions.
     static ScoutrelDlgServices Default();

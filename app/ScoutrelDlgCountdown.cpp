@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-std::string FormatCountdownText(std::string_view prefix, int seconds)
-{
+std::string FormatCountdownText(std::string_view prefix, int seconds) {
     char number[16];
     std::snprintf(number, sizeof number, " %ds...", seconds);
     std::string text(prefix);
@@ -11,8 +10,7 @@ std::string FormatCountdownText(std::string_view prefix, int seconds)
     return text;
 }
 
-CountdownTick NextCountdownTick(int nCountdown)
-{
+CountdownTick NextCountdownTick(int nCountdown) {
     // A counter outside 1..9 can only come from a tick that arrives after the
     // countdown ended (a timer message already queued); it ends the countdown
     // again instead of counting on into negative seconds.

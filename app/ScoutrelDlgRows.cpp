@@ -5,15 +5,13 @@
 
 #include "app/LocaleText.h"
 
-DeviceRow MakeDeviceRow(const DeviceRecord& record)
-{
+DeviceRow MakeDeviceRow(const DeviceRecord& record) {
     return DeviceRow{LocaleTextToUtf8(DeviceRecord::View(record.szHostName)),
                      LocaleTextToUtf8(DeviceRecord::View(record.szIP)),
                      LocaleTextToUtf8(DeviceRecord::View(record.szProduct))};
 }
 
-std::vector<DeviceRow> RowsForReload(const std::vector<DeviceRecord>& snapshot)
-{
+std::vector<DeviceRow> RowsForReload(const std::vector<DeviceRecord>& snapshot) {
     std::vector<DeviceRow> rows;
     rows.reserve(snapshot.size());
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) rows.push_back(MakeDeviceRow(*it));
@@ -21,8 +19,7 @@ std::vector<DeviceRow> RowsForReload(const std::vector<DeviceRecord>& snapshot)
 }
 
 std::vector<DeviceRow> RowsToMerge(const std::vector<DeviceRecord>& snapshot,
-                                   std::vector<std::string> shownAddresses)
-{
+                                   std::vector<std::string> shownAddresses) {
     // A set of the shown addresses keeps one merge linear in the rows and
     // records, however many devices there are.
     std::unordered_set<std::string> shown(std::make_move_iterator(shownAddresses.begin()),

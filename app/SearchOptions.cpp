@@ -13,7 +13,8 @@ void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions
         parser.Value("wait", 0, "SECONDS", "wait this long for answers, 0 to 3600 (3)",
                      [&options](const std::string& value) -> std::string {
                          const std::optional<double> seconds = ParseDecimalNumber(value, 0, 3600);
-                         if (!seconds) return "--wait takes a number of seconds from 0 to 3600, not '" + value + "'";
+                         if (!seconds)
+                             return "--wait takes a number of seconds from 0 to 3600, not '" + value + "'";
                          options.waitSeconds = *seconds;
                          return {};
                      });
@@ -29,10 +30,12 @@ void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions
     if (allowed & kOptionProbe)
         parser.Value(
             "probe", 0, "ADDRESS",
-            "also send the searches by unicast to this device\naddress (repeatable), for devices behind a router\nor VPN",
+            "also send the searches by unicast to this device\naddress (repeatable), for devices behind a "
+            "router\nor VPN",
             [&options](const std::string& value) -> std::string {
                 const std::string problem = ProbeAddressProblem(value, ReadLocalInterfaces());
-                if (!problem.empty()) return "--probe takes the unicast IPv4 address of one device: " + problem;
+                if (!problem.empty())
+                    return "--probe takes the unicast IPv4 address of one device: " + problem;
                 options.probes.push_back(value);
                 return {};
             },

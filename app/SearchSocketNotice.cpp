@@ -49,8 +49,10 @@ std::string SocketFailureText(const SearchSocketState& socket, const std::string
     const std::string port = std::to_string(socket.port);
     if (socket.errorNumber == EACCES && socket.kind == SearchSocketKind::Broadcast) {
         if (helperPath.empty())
-            return "port 67 needs the capability cap_net_bind_service, and its helper scoutrel-port67 is neither "
-                   "next to this program nor in PREFIX/lib/scoutrel; install it and grant it the capability once: "
+            return "port 67 needs the capability cap_net_bind_service, and its helper scoutrel-port67 is "
+                   "neither "
+                   "next to this program nor in PREFIX/lib/scoutrel; install it and grant it the capability "
+                   "once: "
                    "'sudo setcap cap_net_bind_service=+ep PATH-OF-scoutrel-port67'";
         return "port 67 needs the capability cap_net_bind_service, which its helper does not have; grant it "
                "once: 'sudo setcap cap_net_bind_service=+ep " +

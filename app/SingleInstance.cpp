@@ -207,15 +207,19 @@ std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(Outcome& outcome
             UniqueFd listener = ListenOn(*address);
             if (listener.valid()) {
                 outcome = Outcome::kFirstCopy;
-                return std::unique_ptr<SingleInstanceLock>(
-                    new SingleInstanceLock(UniqueFd(), std::string(), std::move(listener), std::move(stopEvent)));
+                return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(
+                    UniqueFd(), std::string(), std::move(listener), std::move(stopEvent)));
             }
             if (errno != EADDRINUSE) return nullptr;
         }
         switch (SendRaise(*address)) {
-            case RaiseResult::kRaised: outcome = Outcome::kAnotherCopyRuns; return nullptr;
-            case RaiseResult::kOtherUser: return nullptr;
-            case RaiseResult::kNoAnswer: break;
+            case RaiseResult::kRaised:
+                outcome = Outcome::kAnotherCopyRuns;
+                return nullptr;
+            case RaiseResult::kOtherUser:
+                return nullptr;
+            case RaiseResult::kNoAnswer:
+                break;
         }
     }
     // The holder never answered: it cannot be told from a stuck process, and

@@ -18,7 +18,9 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool IsFolderOwnedBy(const struct stat& info, uid_t owner) { return S_ISDIR(info.st_mode) && info.st_uid == owner; }
+bool IsFolderOwnedBy(const struct stat& info, uid_t owner) {
+    return S_ISDIR(info.st_mode) && info.st_uid == owner;
+}
 
 }  // namespace
 

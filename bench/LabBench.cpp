@@ -57,8 +57,8 @@ std::map<int, long long> SocketDrops(const std::vector<int>& ports) {
         std::istringstream f(line);
         std::string sl, local, remote, st, queues, tr, retr, uid, timeout, inode, ref, pointer;
         long long drops = 0;
-        if (!(f >> sl >> local >> remote >> st >> queues >> tr >> retr >> uid >> timeout >> inode >> ref >> pointer >>
-              drops))
+        if (!(f >> sl >> local >> remote >> st >> queues >> tr >> retr >> uid >> timeout >> inode >> ref >>
+              pointer >> drops))
             continue;
         const int port = std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
         if (std::find(ports.begin(), ports.end(), port) != ports.end()) out[port] += drops;
@@ -73,7 +73,9 @@ long long ReadNumber(const std::string& path) {
     return v;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 void Latency(const LabDevice& device, const char* protocol, int rounds) {
     Simulator sim = StartSimulator(device, {"--only", protocol, "--no-alive", "--no-byebye"});
@@ -92,14 +94,18 @@ void Latency(const LabDevice& device, const char* protocol, int rounds) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
-        if (found) times.push_back(Ms(Clock::now() - start));
-        else ++missed;
+        if (found)
+            times.push_back(Ms(Clock::now() - start));
+        else
+            ++missed;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let late duplicates settle
     }
     std::sort(times.begin(), times.end());
-    auto at = [&](double q) { return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * (times.size() - 1))]; };
-    std::printf("  %-9s  rounds %3d  found %3zu  min %7.3f  median %7.3f  p90 %7.3f  max %7.3f ms\n", protocol, rounds,
-                times.size(), times.empty() ? 0.0 : times.front(), at(0.5), at(0.9),
+    auto at = [&](double q) {
+        return times.empty() ? 0.0 : times[static_cast<std::size_t>(q * (times.size() - 1))];
+    };
+    std::printf("  %-9s  rounds %3d  found %3zu  min %7.3f  median %7.3f  p90 %7.3f  max %7.3f ms\n",
+                protocol, rounds, times.size(), times.empty() ? 0.0 : times.front(), at(0.5), at(0.9),
                 times.empty() ? 0.0 : times.back());
     if (missed) std::printf("  %-9s  %d searches found nothing within 2 s\n", "", missed);
     sim.Stop();
@@ -115,16 +121,16 @@ void ListRun(const char* label, const std::string& realAddress) {
     const double took = Ms(Clock::now() - start);
     const std::string table = ReadFile(out);
     const long rows = std::max(0L, static_cast<long>(std::count(table.begin(), table.end(), '\n')) - 1);
-    std::printf("  %-30s exit %d  wall %8.1f ms  rows %5ld  real device %s\n", label, status ? *status : -1, took,
-                rows, table.find(realAddress) != std::string::npos ? "listed" : "MISSING");
+    std::printf("  %-30s exit %d  wall %8.1f ms  rows %5ld  real device %s\n", label, status ? *status : -1,
+                took, rows, table.find(realAddress) != std::string::npos ? "listed" : "MISSING");
     std::fflush(stdout);
 }
 
 void Flood(const LabDevice& flooder, const LabDevice& real, int runs) {
     Simulator device = StartSimulator(real, {"--no-alive", "--no-byebye", "--delay", "1000"});
     for (int i = 0; i < runs; ++i) ListRun("no flood", real.ip);
-    Simulator flood = StartSimulator(flooder, {"--one-sender", "--count", "3000", "--location-from", "198.18.100.1",
-                                               "--no-alive", "--no-byebye"});
+    Simulator flood = StartSimulator(flooder, {"--one-sender", "--count", "3000", "--location-from",
+                                               "198.18.100.1", "--no-alive", "--no-byebye"});
     for (int i = 0; i < runs; ++i) ListRun("3,000 devices from one sender", real.ip);
     flood.Stop();
     device.Stop();
@@ -132,7 +138,7 @@ void Flood(const LabDevice& flooder, const LabDevice& real, int runs) {
 
 void Burst(const LabDevice& device, const char* protocol, int spreadMs) {
     const int count = static_cast<int>(device.ips.size());
-    std::vector<std::string> args = {"--count", std::to_string(count), "--no-alive", "--no-byebye",
+    std::vector<std::string> args = {"--count",  std::to_string(count),   "--no-alive", "--no-byebye",
                                      "--spread", std::to_string(spreadMs)};
     if (std::string(protocol) != "both") args.insert(args.end(), {"--only", protocol});
     Simulator sim = StartSimulator(device, args);
@@ -148,7 +154,9 @@ void Burst(const LabDevice& device, const char* protocol, int spreadMs) {
     while (Clock::now() - start < std::chrono::seconds(4)) {
         const std::size_t n = registry.Snapshot().size();
         if (n != last) last = n, lastChange = Clock::now();
-        if (n == static_cast<std::size_t>(count) || Clock::now() - lastChange > std::chrono::milliseconds(500)) break;
+        if (n == static_cast<std::size_t>(count) ||
+            Clock::now() - lastChange > std::chrono::milliseconds(500))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double took = Ms(lastChange - start);
@@ -158,12 +166,15 @@ void Burst(const LabDevice& device, const char* protocol, int spreadMs) {
     const auto udpAfter = UdpCounters();
     const auto dropsAfter = SocketDrops({67, 1900, 1530});
     auto delta = [&](const char* name) { return udpAfter.at(name) - udpBefore.at(name); };
-    std::printf("  %-9s spread %4d ms: %3zu of %d devices in the registry (last after %.1f ms); "
-                "datagrams received %lld, receive-buffer drops %lld (port 67: %lld, 1900: %lld, 1530: %lld)\n",
-                protocol, spreadMs, last, count, took, delta("InDatagrams"), delta("RcvbufErrors"),
-                dropsAfter.count(67) ? dropsAfter.at(67) - (dropsBefore.count(67) ? dropsBefore.at(67) : 0) : 0,
-                dropsAfter.count(1900) ? dropsAfter.at(1900) - (dropsBefore.count(1900) ? dropsBefore.at(1900) : 0) : 0,
-                dropsAfter.count(1530) ? dropsAfter.at(1530) - (dropsBefore.count(1530) ? dropsBefore.at(1530) : 0) : 0);
+    std::printf(
+        "  %-9s spread %4d ms: %3zu of %d devices in the registry (last after %.1f ms); "
+        "datagrams received %lld, receive-buffer drops %lld (port 67: %lld, 1900: %lld, 1530: %lld)\n",
+        protocol, spreadMs, last, count, took, delta("InDatagrams"), delta("RcvbufErrors"),
+        dropsAfter.count(67) ? dropsAfter.at(67) - (dropsBefore.count(67) ? dropsBefore.at(67) : 0) : 0,
+        dropsAfter.count(1900) ? dropsAfter.at(1900) - (dropsBefore.count(1900) ? dropsBefore.at(1900) : 0)
+                               : 0,
+        dropsAfter.count(1530) ? dropsAfter.at(1530) - (dropsBefore.count(1530) ? dropsBefore.at(1530) : 0)
+                               : 0);
     std::fflush(stdout);
     sim.Stop();
 }
@@ -175,7 +186,8 @@ int main(int argc, char** argv) {
     try {
         const Lab& lab = CurrentLab();
         if (lab.devices.size() < 2) {
-            std::fputs("bench_lab: needs a lab with two device namespaces (run bench/lab-bench.sh)\n", stderr);
+            std::fputs("bench_lab: needs a lab with two device namespaces (run bench/lab-bench.sh)\n",
+                       stderr);
             return 1;
         }
         // The command line first, while this process holds no search port.
@@ -188,8 +200,9 @@ int main(int argc, char** argv) {
         Latency(lab.Device(1), "ssdp", rounds);
 
         const LabDevice& many = lab.Device(2);
-        std::printf("\nBurst: %zu simulated devices answering one search (net.core.rmem_default %lld bytes):\n",
-                    many.ips.size(), ReadNumber("/proc/sys/net/core/rmem_default"));
+        std::printf(
+            "\nBurst: %zu simulated devices answering one search (net.core.rmem_default %lld bytes):\n",
+            many.ips.size(), ReadNumber("/proc/sys/net/core/rmem_default"));
         for (const char* protocol : {"broadcast", "ssdp", "both"}) Burst(many, protocol, 0);
         std::printf("\nThe same devices answering within 100 ms (as devices spread answers over MX):\n");
         for (const char* protocol : {"broadcast", "ssdp", "both"}) Burst(many, protocol, 100);

@@ -22,7 +22,8 @@ const std::string kSearchTarget(SearchProtocol::kSearchTarget);
 std::string Answer(int i) {
     return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\nLOCATION: http://198.18.1." +
            std::to_string(i % 250 + 1) +
-           ":8080/rootDesc.xml\r\nSERVER: Linux/3.10.14 KYMO/2.1.7, UPnP/1.0, ZELVO/travel-" + std::to_string(i) +
+           ":8080/rootDesc.xml\r\nSERVER: Linux/3.10.14 KYMO/2.1.7, UPnP/1.0, ZELVO/travel-" +
+           std::to_string(i) +
            "/R1/rev-b\r\nSSIDINFO: SSID/TravelNet,MAC0/00:11:22:33:44:55,MAC1/00:11:22:33:44:56\r\nST: " +
            kSearchTarget + "\r\nUSN: uuid:device-" + std::to_string(i) + "::" + kSearchTarget + "\r\n\r\n";
 }
@@ -31,14 +32,17 @@ std::string Notify(int i) {
     return "NOTIFY * HTTP/1.1\r\nHOST: 239.143.255.250:1900\r\nCACHE-CONTROL: max-age=1800\r\nLOCATION: "
            "http://198.18.1." +
            std::to_string(i % 250 + 1) +
-           ":8080/rootDesc.xml\r\nNT: upnp:rootdevice\r\nNTS: ssdp:alive\r\nSERVER: Linux/3.10.14 KYMO/2.1.7, "
+           ":8080/rootDesc.xml\r\nNT: upnp:rootdevice\r\nNTS: ssdp:alive\r\nSERVER: Linux/3.10.14 "
+           "KYMO/2.1.7, "
            "UPnP/1.0, ZELVO/travel-" +
-           std::to_string(i) + "/R1/rev-b\r\nUSN: uuid:device-" + std::to_string(i) + "::upnp:rootdevice\r\n\r\n";
+           std::to_string(i) + "/R1/rev-b\r\nUSN: uuid:device-" + std::to_string(i) +
+           "::upnp:rootdevice\r\n\r\n";
 }
 
 std::string Reply(int i) {
-    const SearchPacket packet = SearchProtocol::MakeSearchReply(
-        1, "id=device-" + std::to_string(i) + "&host=travel-" + std::to_string(i) + "&vendor=ZELVO&product=R1");
+    const SearchPacket packet =
+        SearchProtocol::MakeSearchReply(1, "id=device-" + std::to_string(i) + "&host=travel-" +
+                                               std::to_string(i) + "&vendor=ZELVO&product=R1");
     return std::string(reinterpret_cast<const char*>(&packet), sizeof packet);
 }
 
@@ -89,7 +93,9 @@ void BM_ParseSsdpForeignMessage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) {
+    return 0;
+}
 
 // An observer that does the least an observer can do.
 class CountingObserver : public SearchObserver {

@@ -20,15 +20,15 @@ using namespace platform;
 inline Picture MakePicture(int w, int h, Argb base) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, base ^ static_cast<Argb>(((x + y) & 0x3F) << 2));
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, base ^ static_cast<Argb>(((x + y) & 0x3F) << 2));
     return Picture(std::move(b));
 }
 
 // A display window: a picture and a text over a copy of its parent's pixels.
 class DisplayWindow : public Window {
 public:
-    DisplayWindow(const Picture* picture, std::string text, const Font* font) : picture_(picture), text_(std::move(text)), font_(font) {}
+    DisplayWindow(const Picture* picture, std::string text, const Font* font)
+        : picture_(picture), text_(std::move(text)), font_(font) {}
 
 protected:
     bool OnEraseBackground(DeviceContext&) override { return true; }
@@ -81,9 +81,13 @@ private:
 class MainLikeDialog : public Dialog {
 public:
     MainLikeDialog()
-        : background_(MakePicture(328, 245, 0xFF1E3C64)), logo_(MakePicture(16, 16, 0xFF40A0E0)),
-          brush_(MakePicture(224, 14, 0xFF2A5A8A)), buttonStrip_(MakePicture(316, 23, 0xFF305878)),
-          closeStrip_(MakePicture(44, 11, 0xFF803030)), titleFont_("DejaVu Sans", 21), textFont_("DejaVu Sans", 12),
+        : background_(MakePicture(328, 245, 0xFF1E3C64)),
+          logo_(MakePicture(16, 16, 0xFF40A0E0)),
+          brush_(MakePicture(224, 14, 0xFF2A5A8A)),
+          buttonStrip_(MakePicture(316, 23, 0xFF305878)),
+          closeStrip_(MakePicture(44, 11, 0xFF803030)),
+          titleFont_("DejaVu Sans", 21),
+          textFont_("DejaVu Sans", 12),
           listFont_("\xE5\xAE\x8B\xE4\xBD\x93", 12) {
         SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{100, 100, 428, 345});
     }
@@ -95,11 +99,15 @@ protected:
             return CreateChild(std::move(w), r, WS_VISIBLE, id, text);
         };
         add(std::make_unique<DisplayWindow>(&logo_, "", nullptr), Rect::FromXywh(10, 6, 16, 16), 2101);
-        add(std::make_unique<DisplayWindow>(nullptr, "Device Search", &titleFont_), Rect::FromXywh(30, 2, 200, 26), 2102);
+        add(std::make_unique<DisplayWindow>(nullptr, "Device Search", &titleFont_),
+            Rect::FromXywh(30, 2, 200, 26), 2102);
         auto* close = new StripButton(&closeStrip_, &textFont_);
-        CreateChild(std::unique_ptr<Window>(close), Rect::FromXywh(308, 8, 11, 11), WS_VISIBLE | BS_OWNERDRAW, 2103);
-        add(std::make_unique<DisplayWindow>(nullptr, "Device List", &textFont_), Rect::FromXywh(6, 32, 120, 18), 2104);
-        list = CreateChild(std::make_unique<ListView>(), Rect::FromXywh(6, 52, 316, 130), WS_VISIBLE | WS_BORDER | LVS_REPORT, 2105);
+        CreateChild(std::unique_ptr<Window>(close), Rect::FromXywh(308, 8, 11, 11), WS_VISIBLE | BS_OWNERDRAW,
+                    2103);
+        add(std::make_unique<DisplayWindow>(nullptr, "Device List", &textFont_),
+            Rect::FromXywh(6, 32, 120, 18), 2104);
+        list = CreateChild(std::make_unique<ListView>(), Rect::FromXywh(6, 52, 316, 130),
+                           WS_VISIBLE | WS_BORDER | LVS_REPORT, 2105);
         list->SetFont(&listFont_);
         list->SetExtendedStyle(0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         list->InsertColumn(0, "Name", LVCFMT_LEFT, 96);
@@ -115,8 +123,8 @@ protected:
         const char* labels[] = {"Log In", "Refresh", "My Storage"};
         for (int i = 0; i < 3; ++i) {
             auto* b = new StripButton(&buttonStrip_, &textFont_);
-            CreateChild(std::unique_ptr<Window>(b), Rect::FromXywh(6 + i * 106, 212, 79, 23), WS_VISIBLE | BS_OWNERDRAW,
-                        2107 + i, labels[i]);
+            CreateChild(std::unique_ptr<Window>(b), Rect::FromXywh(6 + i * 106, 212, 79, 23),
+                        WS_VISIBLE | BS_OWNERDRAW, 2107 + i, labels[i]);
         }
         return true;
     }

@@ -30,8 +30,10 @@ std::string EscapeControlBytes(std::string_view text) {
         } else if (const std::size_t n = Utf8SequenceLength(text.substr(i))) {
             // U+0080 to U+009F are C2 80 to C2 9F.
             const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-            if (c == 0xC2 && second <= 0x9F) AppendHex(out, "\\u", second, 4);
-            else out.append(text.substr(i, n));
+            if (c == 0xC2 && second <= 0x9F)
+                AppendHex(out, "\\u", second, 4);
+            else
+                out.append(text.substr(i, n));
             i += n;
         } else {
             AppendHex(out, "\\x", c, 2);

@@ -48,7 +48,8 @@ void DeviceRegistry::AddOrUpdate(const DeviceRecord& record, std::string_view se
     // Everything that may throw comes before the list changes; the list
     // still grows by doubling.
     if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 16);
-    const auto slot = slots_.emplace(std::string(address), Slot{entries_.size(), std::string(senderIp)}).first;
+    const auto slot =
+        slots_.emplace(std::string(address), Slot{entries_.size(), std::string(senderIp)}).first;
     if (!senderIp.empty()) {
         try {
             ++entriesPerSender_[std::string(senderIp)];
@@ -98,15 +99,15 @@ std::int32_t DeviceRegistry::DispatchDeviceRecord(const DeviceRecord& record, st
                                                   std::string_view senderIp) {
     const DeviceRecord copy = record;
     switch (copy.nType) {
-    case RECORD_TYPE_RESPONSE:
-    case RECORD_TYPE_ALIVE:
-        AddOrUpdate(copy, senderIp);
-        break;
-    case RECORD_TYPE_BYEBYE:
-        RemoveById(DeviceRecord::View(copy.szDeviceID));
-        break;
-    default:
-        break;
+        case RECORD_TYPE_RESPONSE:
+        case RECORD_TYPE_ALIVE:
+            AddOrUpdate(copy, senderIp);
+            break;
+        case RECORD_TYPE_BYEBYE:
+            RemoveById(DeviceRecord::View(copy.szDeviceID));
+            break;
+        default:
+            break;
     }
     return 0;
 }

@@ -56,7 +56,9 @@ private:
     // Texts as keys, looked up by views without a copy.
     struct TextHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
     };
     template <typename Value>
     using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
@@ -70,7 +72,7 @@ private:
     void ForgetSender(const std::string& senderIp);
 
     mutable std::mutex lock_;
-    std::vector<DeviceRecord> entries_;       // in order of first arrival
-    TextMap<Slot> slots_;                     // one per entry, by its address
-    TextMap<std::size_t> entriesPerSender_;   // entries each sender created
+    std::vector<DeviceRecord> entries_;      // in order of first arrival
+    TextMap<Slot> slots_;                    // one per entry, by its address
+    TextMap<std::size_t> entriesPerSender_;  // entries each sender created
 };

@@ -35,7 +35,8 @@ bool FormatMessage(char* message, const char* format, va_list args) {
 // that the format itself ends with is the program's own and stays.
 std::string ShownMessage(std::string_view message, const char* format) {
     constexpr std::string_view kOwnLineBreak = "\r\n";
-    const bool ownLineBreak = std::string_view(format).ends_with(kOwnLineBreak) && message.ends_with(kOwnLineBreak);
+    const bool ownLineBreak =
+        std::string_view(format).ends_with(kOwnLineBreak) && message.ends_with(kOwnLineBreak);
     if (ownLineBreak) message.remove_suffix(kOwnLineBreak.size());
     std::string shown = EscapeControlBytes(message);
     if (ownLineBreak) shown += kOwnLineBreak;
@@ -55,8 +56,8 @@ std::string Printed(const char* format, Args... args) {
 }
 
 std::string DailyLine(std::string_view message, const std::tm& t) {
-    return Printed("%.*s*[%02d::%02d:%02d:%02d]\r\n", static_cast<int>(message.size()), message.data(), t.tm_mday,
-                   t.tm_hour, t.tm_min, t.tm_sec);
+    return Printed("%.*s*[%02d::%02d:%02d:%02d]\r\n", static_cast<int>(message.size()), message.data(),
+                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 std::string PreciseLine(std::string_view message, boost::posix_time::time_duration timeOfDay) {
@@ -68,7 +69,9 @@ std::string PreciseLine(std::string_view message, boost::posix_time::time_durati
 
 // A line fits when it has at most 1023 characters. The limit holds for the
 // line of the message as formatted; its escaped form may be longer.
-bool FitsLine(const std::string& line) { return !line.empty() && line.size() < kLogBufferSize; }
+bool FitsLine(const std::string& line) {
+    return !line.empty() && line.size() < kLogBufferSize;
+}
 
 bool CopyLine(char* line, const std::string& text) {
     if (!FitsLine(text)) return false;
@@ -158,6 +161,8 @@ void EnableLog(std::string_view path) {
     bLogEnabled.store(true, std::memory_order_release);
 }
 
-bool IsLogEnabled() { return LogIsActive(); }
+bool IsLogEnabled() {
+    return LogIsActive();
+}
 
 }  // namespace LogSystem

@@ -11,7 +11,9 @@ boost::mutex foundDeviceMutex;
 FoundDeviceTarget foundDeviceTarget = nullptr;
 }  // namespace
 
-void SetFoundDeviceTarget(FoundDeviceTarget target) { foundDeviceTarget = target; }
+void SetFoundDeviceTarget(FoundDeviceTarget target) {
+    foundDeviceTarget = target;
+}
 
 void OnDeviceFound(const DeviceRecord& record, std::int32_t n, std::string_view senderIp) {
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device and wait for mutex  ", n, n);

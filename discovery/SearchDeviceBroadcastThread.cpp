@@ -12,7 +12,9 @@
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
 
-CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread() { StopAndWaitForWorkers(); }
+CSearchDeviceBroadcastThread::~CSearchDeviceBroadcastThread() {
+    StopAndWaitForWorkers();
+}
 
 CSearchDeviceThread::StartPlan CSearchDeviceBroadcastThread::GetStartPlan() const {
     StartPlan plan;
@@ -43,12 +45,14 @@ std::int32_t CSearchDeviceBroadcastThread::SendProbeCommand(const SearchPacket* 
     return 0;
 }
 
-void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, const char* address, bool probe) {
+void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, const char* address,
+                                                 bool probe) {
     WriteLog("SendThread %d : Send Broadcast Search Command  ", nPort.load());
     const std::string to = address ? address : "";
     try {
         if (packet == nullptr) throw std::invalid_argument("no search packet");
-        const udp::endpoint destination(boost::asio::ip::make_address_v4(to), SearchProtocol::kBroadcastDevicePort);
+        const udp::endpoint destination(boost::asio::ip::make_address_v4(to),
+                                        SearchProtocol::kBroadcastDevicePort);
         {
             std::lock_guard<std::mutex> guard(socketLock);
             socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
@@ -60,7 +64,8 @@ void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, con
     }
 }
 
-void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) {
+void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int32_t length,
+                                                     const char* senderIp) {
     const std::string_view datagram = (data != nullptr && length > 0)
                                           ? std::string_view(data, static_cast<std::size_t>(length))
                                           : std::string_view();

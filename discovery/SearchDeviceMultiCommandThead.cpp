@@ -9,7 +9,9 @@
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
 
-CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead() { StopAndWaitForWorkers(); }
+CSearchDeviceMultiCommandThead::~CSearchDeviceMultiCommandThead() {
+    StopAndWaitForWorkers();
+}
 
 CSearchDeviceThread::StartPlan CSearchDeviceMultiCommandThead::GetStartPlan() const {
     StartPlan plan;
@@ -23,7 +25,8 @@ std::optional<GroupJoinEvent> CSearchDeviceMultiCommandThead::ConfigureSocketLoc
     // whatever the bound address; the search must leave through this
     // address's interface.
     if (!strIP.empty())
-        socket.set_option(boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4(strIP)));
+        socket.set_option(
+            boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4(strIP)));
     return std::nullopt;
 }
 

@@ -13,7 +13,9 @@ using boost::asio::ip::udp;
 using LogSystem::WriteLog;
 using LogSystem::WriteLogPrecise;
 
-CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() { StopAndWaitForWorkers(); }
+CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() {
+    StopAndWaitForWorkers();
+}
 
 void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
     std::optional<GroupJoinEvent> joinReport;
@@ -28,7 +30,8 @@ std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::AlterMulticastGroupL
     try {
         const auto group = boost::asio::ip::make_address_v4(SearchProtocol::kMulticastGroup);
         if (join) {
-            socket.set_option(boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
+            socket.set_option(
+                boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
             WriteLog("SendThread %d : Add To Multicast Group Info ", nPort.load());
             return GroupJoinEvent{nPort.load(), true, {}, 0};
         }
@@ -91,7 +94,8 @@ void CSearchDeviceMulticastThread::SendMessageTo(const char* address, bool probe
     }
 }
 
-void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int32_t length, const char* senderIp) {
+void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int32_t length,
+                                                     const char* senderIp) {
     WriteLog("SendThread %d : Handle Mulitcast Recive Information  ", nPort.load());
     const std::string_view message = (data != nullptr && length > 0)
                                          ? std::string_view(data, static_cast<std::size_t>(length))
@@ -107,10 +111,11 @@ void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int3
     const bool isNew = TakeIfNewDeviceElseReset(*record);
     ReportParsedAnswer(AnswerProtocol::Ssdp, senderIp, length, isNew, *record);
     if (isNew) {
-        WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", nPort.load(), type);
+        WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", nPort.load(),
+                 type);
         OnDeviceFound(*record, nPort.load(), sender);
     } else {
-        WriteLog("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ", nPort.load(),
-                 type);
+        WriteLog("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ",
+                 nPort.load(), type);
     }
 }

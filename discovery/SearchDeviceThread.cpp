@@ -31,7 +31,9 @@ struct CSearchDeviceThread::WorkerReceiver {
 
 CSearchDeviceThread::CSearchDeviceThread() : socket(ioService) {}
 
-CSearchDeviceThread::~CSearchDeviceThread() { StopAndWaitForWorkers(); }
+CSearchDeviceThread::~CSearchDeviceThread() {
+    StopAndWaitForWorkers();
+}
 
 void CSearchDeviceThread::InitSearchThreadValue(const char* ip, std::int32_t port, BOOL retryOnError) {
     strIP = ip ? ip : "";
@@ -84,8 +86,8 @@ void CSearchDeviceThread::InitSearchThread() {
 
 void CSearchDeviceThread::MarkStartStep(const StartPlan& plan, int line) const {
     if (plan.markerName == nullptr) return;
-    WriteLog("SendThread %d : Create Search Device Work Thread [func: %s] * [line %d]", nPort.load(), plan.markerName,
-             line);
+    WriteLog("SendThread %d : Create Search Device Work Thread [func: %s] * [line %d]", nPort.load(),
+             plan.markerName, line);
 }
 
 CSearchDeviceThread::StartPlan CSearchDeviceThread::GetStartPlan() const {
@@ -109,7 +111,9 @@ void CSearchDeviceThread::ExitSearchThread() {
                     static_cast<int>(bExitSock.load()));
 }
 
-std::int32_t CSearchDeviceThread::SendSearchCommand(const SearchPacket*) { return 0; }
+std::int32_t CSearchDeviceThread::SendSearchCommand(const SearchPacket*) {
+    return 0;
+}
 
 void CSearchDeviceThread::ResetLastDevice() {
     std::lock_guard<std::mutex> guard(lastDeviceLock);
@@ -118,7 +122,9 @@ void CSearchDeviceThread::ResetLastDevice() {
 
 void CSearchDeviceThread::HandleReceiveInfo(const char*, std::int32_t, const char*) {}
 
-std::int32_t CSearchDeviceThread::SendProbeCommand(const SearchPacket*, const char*) { return 0; }
+std::int32_t CSearchDeviceThread::SendProbeCommand(const SearchPacket*, const char*) {
+    return 0;
+}
 
 std::int32_t CSearchDeviceThread::SearchWorkThread() {
     const unsigned stopsAtStart = nStopRequests.load();
@@ -152,8 +158,8 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                 boost::system::error_code ec;
                 std::size_t nReceive = 0;
                 if (receiver != nullptr && receiver->is_open()) {
-                    nReceive = receiver->receive_from(boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender,
-                                                      0, ec);
+                    nReceive = receiver->receive_from(
+                        boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender, 0, ec);
                     if (ec) nReceive = 0;
                 }
                 WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort.load(),
@@ -168,8 +174,10 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                     HandleReceiveInfo(buffer, static_cast<std::int32_t>(nReceive), address.c_str());
                 } else {
                     if (bExitSock) break;
-                    WriteLog("SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d  ",
-                             nPort.load(), 0, static_cast<int>(bRetartSock.load()));
+                    WriteLog(
+                        "SendThread %d : Reciver Socket Protocol Null Info, bExitSock = %d, bRetartSock = %d "
+                        " ",
+                        nPort.load(), 0, static_cast<int>(bRetartSock.load()));
                     bExitSock = true;
                     bRetartSock = true;
                 }
@@ -197,8 +205,8 @@ void CSearchDeviceThread::RetryInitSearchThread() {
     if (testCount >= SearchProtocol::kMaxPortRetries || nPort >= SearchProtocol::kHighestPort) return;
     ++nPort;
     ++testCount;
-    WriteLog("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ", nPort.load(),
-             testCount.load(), nPort.load());
+    WriteLog("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ",
+             nPort.load(), testCount.load(), nPort.load());
     InitSearchThread();
 }
 
@@ -378,9 +386,9 @@ void CSearchDeviceThread::ReportSendToObserver(const std::string& to, std::int32
     pObserver->OnSearchSent(event);
 }
 
-void CSearchDeviceThread::ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
-                                                 AnswerVerdict verdict, AnswerReason reason,
-                                                 const DeviceRecord* record) {
+void CSearchDeviceThread::ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp,
+                                                 std::int32_t length, AnswerVerdict verdict,
+                                                 AnswerReason reason, const DeviceRecord* record) {
     AnswerEvent event;
     event.protocol = protocol;
     event.localPort = nPort.load();
@@ -396,13 +404,15 @@ void CSearchDeviceThread::ReportAnswerToObserver(AnswerProtocol protocol, const 
 }
 
 void CSearchDeviceThread::ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp,
-                                                       std::int32_t length, bool isNew, const DeviceRecord& record) {
+                                                       std::int32_t length, bool isNew,
+                                                       const DeviceRecord& record) {
     if (!isNew) {
-        ReportAnswerToObserver(protocol, senderIp, length, AnswerVerdict::Repeat, AnswerReason::None, &record);
+        ReportAnswerToObserver(protocol, senderIp, length, AnswerVerdict::Repeat, AnswerReason::None,
+                               &record);
         return;
     }
     const AnswerReason reason = FoundRecordReason(record);
     ReportAnswerToObserver(protocol, senderIp, length,
-                           reason == AnswerReason::None ? AnswerVerdict::Accepted : AnswerVerdict::Rejected, reason,
-                           &record);
+                           reason == AnswerReason::None ? AnswerVerdict::Accepted : AnswerVerdict::Rejected,
+                           reason, &record);
 }

@@ -151,8 +151,8 @@ protected:
     void ReportSend(const std::string& to, std::int32_t toPort, bool probe, const std::exception* failure) {
         if (pObserver) ReportSendToObserver(to, toPort, probe, failure);
     }
-    void ReportAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length, AnswerVerdict verdict,
-                      AnswerReason reason, const DeviceRecord* record) {
+    void ReportAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
+                      AnswerVerdict verdict, AnswerReason reason, const DeviceRecord* record) {
         if (pObserver) ReportAnswerToObserver(protocol, senderIp, length, verdict, reason, record);
     }
     // An answer the parser accepted: a repeat, or what the device list will
@@ -190,11 +190,12 @@ private:
     struct WorkerReceiver;
     std::unique_ptr<WorkerReceiver> nextReceiver;
 
-    void ReportSendToObserver(const std::string& to, std::int32_t toPort, bool probe, const std::exception* failure);
+    void ReportSendToObserver(const std::string& to, std::int32_t toPort, bool probe,
+                              const std::exception* failure);
     void ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
                                 AnswerVerdict verdict, AnswerReason reason, const DeviceRecord* record);
-    void ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length, bool isNew,
-                                      const DeviceRecord& record);
+    void ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
+                                      bool isNew, const DeviceRecord& record);
     mutable std::mutex startErrorLock;
     StartError lastStartError;
     void WorkerEnded();

@@ -42,12 +42,14 @@ SearchEngineState& State() {
     return *state;
 }
 
-std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber, std::string_view senderIp) {
+std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber,
+                                      std::string_view senderIp) {
     DeviceRegistry* registry = State().registry;
     return registry ? registry->DispatchDeviceRecord(record, threadNumber, senderIp) : 0;
 }
 
-void AddThread(std::unique_ptr<CSearchDeviceThread> thread, const std::string& ip, std::int32_t port, BOOL retry) {
+void AddThread(std::unique_ptr<CSearchDeviceThread> thread, const std::string& ip, std::int32_t port,
+               BOOL retry) {
     CSearchDeviceThread& started = *thread;
     started.SetSearchObserver(State().observer);
     State().threads.push_back(SearchThreadEntry{ip, std::move(thread)});
@@ -61,7 +63,8 @@ std::int32_t StartSearchEngine(DeviceRegistry& registry) {
     State().registry = &registry;
     SetFoundDeviceTarget(&DispatchToEngineRegistry);
     State().bRefreshInterfaces = true;
-    AddThread(std::make_unique<CSearchDeviceBroadcastThread>(), "", SearchProtocol::kBroadcastLocalPort, FALSE);
+    AddThread(std::make_unique<CSearchDeviceBroadcastThread>(), "", SearchProtocol::kBroadcastLocalPort,
+              FALSE);
     AddThread(std::make_unique<CSearchDeviceMulticastThread>(), "", SearchProtocol::kMulticastPort, FALSE);
     RefreshInterfaceThreads();
     return 0;
@@ -114,16 +117,18 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
         if (state.nInterfaceThreads >= SearchProtocol::kMaxInterfaceThreads ||
             port + SearchProtocol::kMaxPortRetries > SearchProtocol::kHighestPort) {
             if (!state.bInterfaceLimitLogged) {
-                LogSystem::WriteLog("Interface Search Thread Limit Reached : %d threads, none for IP = %s and later  ",
-                                    state.nInterfaceThreads, address.c_str());
+                LogSystem::WriteLog(
+                    "Interface Search Thread Limit Reached : %d threads, none for IP = %s and later  ",
+                    state.nInterfaceThreads, address.c_str());
                 state.bInterfaceLimitLogged = true;
             }
             break;
         }
         if (SpareDescriptors() < kDescriptorsPerInterfaceThread + kDescriptorsKept) {
             if (!state.bDescriptorShortLogged) {
-                LogSystem::WriteLog("Interface Search Thread Not Created, Too Few Descriptors : %d spare, IP = %s  ",
-                                    SpareDescriptors(), address.c_str());
+                LogSystem::WriteLog(
+                    "Interface Search Thread Not Created, Too Few Descriptors : %d spare, IP = %s  ",
+                    SpareDescriptors(), address.c_str());
                 state.bDescriptorShortLogged = true;
             }
             break;
@@ -134,8 +139,8 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
         try {
             AddThread(std::make_unique<CSearchDeviceMultiCommandThead>(), address, port, TRUE);
         } catch (const std::exception& e) {
-            LogSystem::WriteLog("SendThread %d : Create Search Device Work Thread Error : %s, IP = %s   ", port,
-                                e.what(), address.c_str());
+            LogSystem::WriteLog("SendThread %d : Create Search Device Work Thread Error : %s, IP = %s   ",
+                                port, e.what(), address.c_str());
             continue;
         }
         ++state.nInterfaceThreads;
@@ -144,10 +149,18 @@ void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses) {
     }
 }
 
-void SetSearchObserver(SearchObserver* observer) { State().observer = observer; }
+void SetSearchObserver(SearchObserver* observer) {
+    State().observer = observer;
+}
 
-void SetProbeAddresses(std::vector<std::string> addresses) { State().probeAddresses = std::move(addresses); }
+void SetProbeAddresses(std::vector<std::string> addresses) {
+    State().probeAddresses = std::move(addresses);
+}
 
-const std::vector<SearchThreadEntry>& GetSearchThreadList() { return State().threads; }
+const std::vector<SearchThreadEntry>& GetSearchThreadList() {
+    return State().threads;
+}
 
-std::int32_t GetNextInterfacePort() { return State().nNextInterfacePort; }
+std::int32_t GetNextInterfacePort() {
+    return State().nNextInterfacePort;
+}

@@ -103,7 +103,8 @@ void ParseWirelessInfo(std::string_view msg, SsdpFields& f) {
 // be read next (the product part had a third '/'). `productPart` is the
 // 64-byte work buffer that the vendor, host, product and extra views point
 // into.
-bool ParseServer(std::string_view msg, std::size_t server, SsdpFields& f, char (&productPart)[kProductPartSize]) {
+bool ParseServer(std::string_view msg, std::size_t server, SsdpFields& f,
+                 char (&productPart)[kProductPartSize]) {
     const std::size_t firmware = FindAfter(msg, kTokenFirmware, server);
     if (firmware == npos) return false;
     const std::size_t firmwareEnd = msg.find(kTokenComma, firmware);

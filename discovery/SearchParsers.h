@@ -28,9 +28,12 @@ BroadcastReplyResult ParseBroadcastReply(std::string_view datagram, std::string_
 // The reason a broadcast reply was dropped (None when it was accepted).
 inline AnswerReason BroadcastReplyReason(BroadcastReplyStatus status) {
     switch (status) {
-        case BroadcastReplyStatus::Accepted: return AnswerReason::None;
-        case BroadcastReplyStatus::WrongLength: return AnswerReason::Length;
-        case BroadcastReplyStatus::NotDevice: return AnswerReason::Operation;
+        case BroadcastReplyStatus::Accepted:
+            return AnswerReason::None;
+        case BroadcastReplyStatus::WrongLength:
+            return AnswerReason::Length;
+        case BroadcastReplyStatus::NotDevice:
+            return AnswerReason::Operation;
     }
     return AnswerReason::None;
 }

@@ -35,9 +35,9 @@ static_assert(offsetof(SearchPacket, szText) == 20);
 namespace SearchProtocol {
 
 // ---- Broadcast search ------------------------------------------------------
-inline constexpr std::size_t kPacketSize = sizeof(SearchPacket);  // 148
+inline constexpr std::size_t kPacketSize = sizeof(SearchPacket);                  // 148
 inline constexpr std::size_t kPacketTextOffset = offsetof(SearchPacket, szText);  // 20
-inline constexpr std::size_t kPacketTextSize = sizeof(SearchPacket::szText);  // 128
+inline constexpr std::size_t kPacketTextSize = sizeof(SearchPacket::szText);      // 128
 inline constexpr std::uint8_t kRequestOperation = 11;
 inline constexpr std::uint8_t kReplyOperation = 12;
 inline constexpr std::uint8_t kRequestType = 1;
@@ -106,8 +106,8 @@ inline constexpr std::string_view kTokenMac1 = "MAC1/";
 inline constexpr std::string_view kTokenUsn = "USN:";
 inline constexpr std::string_view kTokenUuid = "uuid:";
 inline constexpr std::string_view kTokenUuidEnd = "::";
-inline constexpr std::string_view kTokenResponse = "HTTP";    // start of a search answer
-inline constexpr std::string_view kTokenNotify = "NOTIFY";    // start of an announcement
+inline constexpr std::string_view kTokenResponse = "HTTP";  // start of a search answer
+inline constexpr std::string_view kTokenNotify = "NOTIFY";  // start of an announcement
 inline constexpr std::string_view kTokenRootDevice = "rootdevice";
 inline constexpr std::string_view kTokenNts = "NTS:";
 inline constexpr std::string_view kNtsAlive = "ssdp:alive";
@@ -135,6 +135,7 @@ inline constexpr int kMaxPortRetries = 20;
 // highest port ever tried stays far below the last port there is.
 inline constexpr int kMaxInterfaceThreads = 64;
 inline constexpr int kHighestPort = 65535;
-static_assert(kInterfacePortBase + kMaxInterfaceThreads * kInterfacePortStep + kMaxPortRetries <= kHighestPort);
+static_assert(kInterfacePortBase + kMaxInterfaceThreads * kInterfacePortStep + kMaxPortRetries <=
+              kHighestPort);
 
 }  // namespace SearchProtocol

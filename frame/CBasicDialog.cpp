@@ -6,28 +6,24 @@
 
 CBasicDialog::CBasicDialog() = default;
 
-CBasicDialog::~CBasicDialog()
-{
+CBasicDialog::~CBasicDialog() {
     // The controls are child windows of this dialog: delete them while the
     // dialog window is still whole.
     DestroyLayoutFonts();
     DestroyLayoutCtrls();
 }
 
-bool CBasicDialog::OnInitDialog()
-{
+bool CBasicDialog::OnInitDialog() {
     platform::Dialog::OnInitDialog();
     return true;
 }
 
-void CBasicDialog::LoadLayout(std::string strRelativePath, std::int32_t nDialogID, std::string strSection)
-{
+void CBasicDialog::LoadLayout(std::string strRelativePath, std::int32_t nDialogID, std::string strSection) {
     LoadLayoutFromPath(MakeConfigPath(strRelativePath), nDialogID, std::move(strSection));
     m_bNotifySize = TRUE;
 }
 
-void CBasicDialog::ApplyDialogLayout()
-{
+void CBasicDialog::ApplyDialogLayout() {
     SetBGImage(layout.strBGPath, 1, 0, 0);
     SetBGColor(layout.clrBG);
     m_nPaintMode = static_cast<std::uint32_t>(layout.nPaintMode);
@@ -44,15 +40,13 @@ void CBasicDialog::ApplyDialogLayout()
     layout.rcPos = LayoutRect{now.left, now.top, now.right, now.bottom};
 }
 
-void CBasicDialog::CreateLayoutCtrls()
-{
+void CBasicDialog::CreateLayoutCtrls() {
     DestroyLayoutFonts();
     DestroyLayoutCtrls();
     ApplyTemplateCtrlLayouts();
 }
 
-void CBasicDialog::ApplyTemplateCtrlLayouts()
-{
+void CBasicDialog::ApplyTemplateCtrlLayouts() {
     for (const auto& [id, record] : layout.mapCtrlLayouts) {
         platform::Window* child = FindChild(id);
         if (child == nullptr) continue;
@@ -60,47 +54,43 @@ void CBasicDialog::ApplyTemplateCtrlLayouts()
         child->Move(r.left, r.top, r.right - r.left, r.bottom - r.top, true);
         child->Show(record.nShow);
         child->SetText(record.strText);
-        if (platform::Font* font = CreateLayoutFont(record.strFont, record.nFontSize)) child->SetFont(font, true);
+        if (platform::Font* font = CreateLayoutFont(record.strFont, record.nFontSize))
+            child->SetFont(font, true);
     }
 }
 
-void CBasicDialog::OnPaint(platform::DeviceContext& dc)
-{
+void CBasicDialog::OnPaint(platform::DeviceContext& dc) {
     const platform::Rect client = ClientRect();
     platform::MemoryDC memory(dc, client.Width(), client.Height());
     DrawDialog(memory);
     dc.Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }
 
-void CBasicDialog::DrawDialog(platform::DeviceContext& dc)
-{
+void CBasicDialog::DrawDialog(platform::DeviceContext& dc) {
     dc.FillSolidRect(ClientRect(), layout.clrBG);
 }
 
-bool CBasicDialog::OnEraseBackground(platform::DeviceContext&)
-{
+bool CBasicDialog::OnEraseBackground(platform::DeviceContext&) {
     // Everything is painted by the one copy of OnPaint; erasing would flicker.
     return true;
 }
 
 std::optional<platform::Argb> CBasicDialog::OnCtlColor(platform::DeviceContext& dc, platform::Window* control,
-                                                      int kind)
-{
+                                                       int kind) {
     const std::optional<platform::Argb> standard = platform::Dialog::OnCtlColor(dc, control, kind);
     ControlLayout record;
-    if (control != nullptr && GetCtrlLayout(control->ControlId(), record) == 0) dc.SetTextColor(record.clrText);
+    if (control != nullptr && GetCtrlLayout(control->ControlId(), record) == 0)
+        dc.SetTextColor(record.clrText);
     if (kind == platform::CTLCOLOR_DLG && !layout.strBGColor.empty()) return ColorRefToArgb(layout.clrBG);
     return standard;
 }
 
-void CBasicDialog::OnSize(int sizeType, int cx, int cy)
-{
+void CBasicDialog::OnSize(int sizeType, int cx, int cy) {
     platform::Dialog::OnSize(sizeType, cx, cy);
     OnSizeChanged(sizeType, cx, cy);
 }
 
-void CBasicDialog::OnSizeChanged(int, int cx, int cy)
-{
+void CBasicDialog::OnSizeChanged(int, int cx, int cy) {
     if (m_bNotifySize) {
         OnParentSizeChanged(cx - (m_rcLastClient.right - m_rcLastClient.left),
                             cy - (m_rcLastClient.bottom - m_rcLastClient.top));
@@ -108,8 +98,9 @@ void CBasicDialog::OnSizeChanged(int, int cx, int cy)
     m_rcLastClient = ClientRect();
 }
 
-void CBasicDialog::ApplyRoundRegion()
-{
+void CBasicDialog::ApplyRoundRegion() {
     const platform::Rect client = ClientRect();
-    SetRegion(platform::Region::RoundRect(platform::Rect{0, 0, client.Width() + 1, client.Height() + 1}, 5, 5), true);
+    SetRegion(
+        platform::Region::RoundRect(platform::Rect{0, 0, client.Width() + 1, client.Height() + 1}, 5, 5),
+        true);
 }

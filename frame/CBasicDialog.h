@@ -42,6 +42,7 @@ protected:
     bool OnInitDialog() override;
     void OnPaint(platform::DeviceContext& dc) override;
     bool OnEraseBackground(platform::DeviceContext& dc) override;
-    std::optional<platform::Argb> OnCtlColor(platform::DeviceContext& dc, platform::Window* control, int kind) override;
+    std::optional<platform::Argb> OnCtlColor(platform::DeviceContext& dc, platform::Window* control,
+                                             int kind) override;
     void OnSize(int sizeType, int cx, int cy) override;
 };

@@ -7,8 +7,7 @@
 CBasicNoneBorderDlg::CBasicNoneBorderDlg() = default;
 CBasicNoneBorderDlg::~CBasicNoneBorderDlg() = default;
 
-void CBasicNoneBorderDlg::OnSizeChanged(int, int, int)
-{
+void CBasicNoneBorderDlg::OnSizeChanged(int, int, int) {
     if (strRegionImagePath.empty()) return;
     // The bitmap is read again at every size change; one that cannot be read
     // has no key pixels, so the window stays rectangular.
@@ -19,8 +18,8 @@ void CBasicNoneBorderDlg::OnSizeChanged(int, int, int)
     SetRegion(std::move(region), true);
 }
 
-void CBasicNoneBorderDlg::OnLButtonDown(std::uint32_t flags, platform::Point point)
-{
-    if (point.y < CaptionDragHeight) Send(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, platform::PackPoint(point));
+void CBasicNoneBorderDlg::OnLButtonDown(std::uint32_t flags, platform::Point point) {
+    if (point.y < CaptionDragHeight)
+        Send(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, platform::PackPoint(point));
     CBasicDialog::OnLButtonDown(flags, point);
 }

@@ -4,8 +4,7 @@
 
 #include "platform/Picture.h"
 
-std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path)
-{
+std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path) {
     const platform::Picture picture = platform::Picture::LoadBmp(path);
     if (picture.IsEmpty()) return std::nullopt;
     RgbPixelRows rows;
@@ -22,8 +21,8 @@ std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path)
     return rows;
 }
 
-std::vector<platform::Rect> FindKeyPixelRuns(const RgbPixelRows& picture, std::uint32_t keyColor, int scanRows)
-{
+std::vector<platform::Rect> FindKeyPixelRuns(const RgbPixelRows& picture, std::uint32_t keyColor,
+                                             int scanRows) {
     std::vector<platform::Rect> runs;
     if (picture.nWidth <= 0 || picture.nHeight <= 0 ||
         picture.pixels.size() < static_cast<std::size_t>(picture.nWidth) * picture.nHeight)

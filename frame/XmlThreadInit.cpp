@@ -4,6 +4,12 @@ namespace {
 thread_local int tHeld = 0;
 }
 
-XmlThreadInit::XmlThreadInit() { ++tHeld; }
-XmlThreadInit::~XmlThreadInit() { --tHeld; }
-int XmlThreadInit::CountOnThisThread() { return tHeld; }
+XmlThreadInit::XmlThreadInit() {
+    ++tHeld;
+}
+XmlThreadInit::~XmlThreadInit() {
+    --tHeld;
+}
+int XmlThreadInit::CountOnThisThread() {
+    return tHeld;
+}

@@ -53,9 +53,13 @@ BaseFolder FindBaseFolder() {
 
 }  // namespace
 
-std::string GetConfigBaseFolder() { return FindBaseFolder().folder; }
+std::string GetConfigBaseFolder() {
+    return FindBaseFolder().folder;
+}
 
-std::string GetConfigBaseCreationRoot() { return FindBaseFolder().creationRoot; }
+std::string GetConfigBaseCreationRoot() {
+    return FindBaseFolder().creationRoot;
+}
 
 std::string JoinConfigPath(std::string_view base, std::string_view relative) {
     std::string path;

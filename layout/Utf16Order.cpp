@@ -23,7 +23,7 @@ std::uint32_t TakeWeight(std::string_view& text) {
     text.remove_prefix(c->length);
     const std::uint32_t codePoint = c->codePoint;
     if (codePoint >= 0x10000) return 0xD800u + (codePoint - 0x10000);  // 0xD800..0x10D7FF
-    if (codePoint >= 0xE000) return codePoint + 0x100000u;              // 0x10E000..0x10FFFF
+    if (codePoint >= 0xE000) return codePoint + 0x100000u;             // 0x10E000..0x10FFFF
     return codePoint;
 }
 

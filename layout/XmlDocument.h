@@ -50,7 +50,7 @@ private:
 struct XmlLoadResult {
     enum class Status { Loaded, CannotOpen, NotWellFormed };
     Status status = Status::Loaded;
-    std::string description;  // the library's description of the problem
+    std::string description;    // the library's description of the problem
     std::ptrdiff_t offset = 0;  // where the parser stopped, for NotWellFormed
 
     bool Loaded() const { return status == Status::Loaded; }

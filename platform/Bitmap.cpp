@@ -9,7 +9,8 @@ namespace platform {
 
 Bitmap::Bitmap(int width, int height, int scale) {
     scale = std::max(scale, 1);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0) * scale, std::max(height, 0) * scale);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0) * scale,
+                                          std::max(height, 0) * scale);
     cairo_surface_set_device_scale(surface_, scale, scale);
     // A new image surface is already zeroed: transparent black.
 }
@@ -41,10 +42,18 @@ int Bitmap::Scale() const {
     return std::max(1, static_cast<int>(sx));
 }
 
-int Bitmap::PixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
-int Bitmap::PixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
-int Bitmap::Width() const { return PixelWidth() / Scale(); }
-int Bitmap::Height() const { return PixelHeight() / Scale(); }
+int Bitmap::PixelWidth() const {
+    return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+int Bitmap::PixelHeight() const {
+    return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
+int Bitmap::Width() const {
+    return PixelWidth() / Scale();
+}
+int Bitmap::Height() const {
+    return PixelHeight() / Scale();
+}
 
 Argb Bitmap::PixelAt(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
@@ -65,7 +74,8 @@ void Bitmap::SetPixel(int x, int y, Argb color) {
     cairo_surface_flush(surface_);
     std::uint32_t a = ArgbAlpha(color);
     auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    std::uint32_t p = (a << 24) | (pre(ArgbRed(color)) << 16) | (pre(ArgbGreen(color)) << 8) | pre(ArgbBlue(color));
+    std::uint32_t p =
+        (a << 24) | (pre(ArgbRed(color)) << 16) | (pre(ArgbGreen(color)) << 8) | pre(ArgbBlue(color));
     unsigned char* data = cairo_image_surface_get_data(surface_);
     std::memcpy(data + y * cairo_image_surface_get_stride(surface_) + x * 4, &p, 4);
     cairo_surface_mark_dirty(surface_);

@@ -26,7 +26,8 @@ void Button::OnPaint(DeviceContext& dc) {
     request.controlType = ODT_BUTTON;
     request.controlId = ControlId();
     request.itemAction = ODA_DRAWENTIRE;
-    request.itemState = (pressed_ ? ODS_SELECTED : 0) | (IsEnabledInTree() ? 0 : ODS_DISABLED) | (HasFocus() ? ODS_FOCUS : 0);
+    request.itemState =
+        (pressed_ ? ODS_SELECTED : 0) | (IsEnabledInTree() ? 0 : ODS_DISABLED) | (HasFocus() ? ODS_FOCUS : 0);
     request.control = this;
     request.dc = &dc;
     request.itemRect = ClientRect();
@@ -43,10 +44,12 @@ void Button::PaintStock(DeviceContext& dc) {
     bool enabled = IsEnabledInTree();
     g.FillVerticalGradient(r, pressed_ ? 0xFFDADADA : 0xFFFDFDFD, pressed_ ? 0xFFE8E8E8 : 0xFFE4E4E4);
     g.DrawRectangle(HasFocus() ? colors::Highlight : colors::Shadow, 0, 0, r.Width() - 1, r.Height() - 1);
-    StringFormat centred{StringAlignment::Center, StringAlignment::Center, StringTrimming::EllipsisWord, true};
+    StringFormat centred{StringAlignment::Center, StringAlignment::Center, StringTrimming::EllipsisWord,
+                         true};
     float shift = pressed_ ? 1.0f : 0.0f;
     g.DrawString(Text(), FontOrDefault(), enabled ? colors::WindowText : colors::GrayText,
-                 RectF{2 + shift, shift, static_cast<float>(r.Width() - 4), static_cast<float>(r.Height())}, centred);
+                 RectF{2 + shift, shift, static_cast<float>(r.Width() - 4), static_cast<float>(r.Height())},
+                 centred);
 }
 
 void Button::OnLButtonDown(std::uint32_t flags, Point point) {
@@ -104,6 +107,8 @@ void Button::OnSetText(std::string_view text) {
     Invalidate();
 }
 
-void Button::OnKillFocus() { Invalidate(); }
+void Button::OnKillFocus() {
+    Invalidate();
+}
 
 }  // namespace platform

@@ -13,23 +13,39 @@ using Argb = std::uint32_t;
 constexpr ColorRef MakeColorRef(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
 }
-constexpr std::uint8_t ColorRefRed(ColorRef c) { return c & 0xFF; }
-constexpr std::uint8_t ColorRefGreen(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t ColorRefBlue(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr std::uint8_t ColorRefRed(ColorRef c) {
+    return c & 0xFF;
+}
+constexpr std::uint8_t ColorRefGreen(ColorRef c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t ColorRefBlue(ColorRef c) {
+    return (c >> 16) & 0xFF;
+}
 
 constexpr Argb MakeArgb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (static_cast<Argb>(a) << 24) | (static_cast<Argb>(r) << 16) | (static_cast<Argb>(g) << 8) | b;
 }
-constexpr std::uint8_t ArgbAlpha(Argb c) { return c >> 24; }
-constexpr std::uint8_t ArgbRed(Argb c) { return (c >> 16) & 0xFF; }
-constexpr std::uint8_t ArgbGreen(Argb c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t ArgbBlue(Argb c) { return c & 0xFF; }
+constexpr std::uint8_t ArgbAlpha(Argb c) {
+    return c >> 24;
+}
+constexpr std::uint8_t ArgbRed(Argb c) {
+    return (c >> 16) & 0xFF;
+}
+constexpr std::uint8_t ArgbGreen(Argb c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t ArgbBlue(Argb c) {
+    return c & 0xFF;
+}
 
 // An opaque Argb of the same red, green and blue.
 constexpr Argb OpaqueArgbFromColorRef(ColorRef c) {
     return MakeArgb(0xFF, ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c));
 }
-constexpr ColorRef ColorRefFromArgb(Argb c) { return MakeColorRef(ArgbRed(c), ArgbGreen(c), ArgbBlue(c)); }
+constexpr ColorRef ColorRefFromArgb(Argb c) {
+    return MakeColorRef(ArgbRed(c), ArgbGreen(c), ArgbBlue(c));
+}
 
 // Colours of the stock controls.
 namespace colors {

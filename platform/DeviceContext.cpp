@@ -64,7 +64,8 @@ void DeviceContext::Copy(int x, int y, int w, int h, const DeviceContext& src, i
     Rect dest = Rect::FromXywh(x + origin_.x, y + origin_.y, w, h);
     Rect srcOnSurface = Rect::FromXywh(sx + src.origin_.x, sy + src.origin_.y, w, h);
     Rect srcVisible = srcOnSurface.Intersect(src.clip_);
-    Rect area = dest.Intersect(clip_).Intersect(srcVisible.Offset(dest.left - srcOnSurface.left, dest.top - srcOnSurface.top));
+    Rect area = dest.Intersect(clip_).Intersect(
+        srcVisible.Offset(dest.left - srcOnSurface.left, dest.top - srcOnSurface.top));
     if (area.IsEmpty()) return;
     cairo_surface_flush(src.surface_);
     cairo_t* cr = cairo_create(surface_);
@@ -81,7 +82,8 @@ void DeviceContext::FillSolidRect(const Rect& rect, ColorRef color) {
     if (area.IsEmpty()) return;
     cairo_t* cr = cairo_create(surface_);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, ColorRefRed(color) / 255.0, ColorRefGreen(color) / 255.0, ColorRefBlue(color) / 255.0);
+    cairo_set_source_rgb(cr, ColorRefRed(color) / 255.0, ColorRefGreen(color) / 255.0,
+                         ColorRefBlue(color) / 255.0);
     cairo_rectangle(cr, area.left, area.top, area.Width(), area.Height());
     cairo_fill(cr);
     cairo_destroy(cr);
@@ -103,7 +105,8 @@ MemoryDC::MemoryDC(int width, int height, int scale) : bitmap_(width, height, sc
 }
 
 MemoryDC::MemoryDC(const DeviceContext& compatibleWith, int width, int height)
-    : MemoryDC(width, height, compatibleWith.Surface() ? SurfaceScale(compatibleWith.Surface()) : Host::Current().Scale()) {
+    : MemoryDC(width, height,
+               compatibleWith.Surface() ? SurfaceScale(compatibleWith.Surface()) : Host::Current().Scale()) {
     SetTextColor(compatibleWith.TextColor());
     SetBackgroundColor(compatibleWith.BackgroundColor());
 }

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-Dialog::Dialog() { SetBackgroundColor(colors::Face); }
+Dialog::Dialog() {
+    SetBackgroundColor(colors::Face);
+}
 
 bool Dialog::CreateAndInit(Window* owner) {
     ended_ = false;
@@ -45,7 +47,9 @@ int Dialog::DoModal(Window* owner) {
     return result;
 }
 
-bool Dialog::CreateModeless(Window* owner) { return CreateAndInit(owner); }
+bool Dialog::CreateModeless(Window* owner) {
+    return CreateAndInit(owner);
+}
 
 void Dialog::EndDialog(int result) {
     result_ = result;

@@ -21,14 +21,21 @@ PangoFontDescription* MakeDescription(const std::string& face, float size, FontS
 }  // namespace
 
 Font::Font(std::string faceName, float sizeInPixels, FontStyle style)
-    : faceName_(std::move(faceName)), size_(sizeInPixels), style_(style),
+    : faceName_(std::move(faceName)),
+      size_(sizeInPixels),
+      style_(style),
       description_(MakeDescription(faceName_, size_, style_)) {}
 
-Font::~Font() { pango_font_description_free(description_); }
+Font::~Font() {
+    pango_font_description_free(description_);
+}
 
 Font::Font(const Font& other)
-    : faceName_(other.faceName_), size_(other.size_), style_(other.style_),
-      description_(pango_font_description_copy(other.description_)), lineHeight_(other.lineHeight_) {}
+    : faceName_(other.faceName_),
+      size_(other.size_),
+      style_(other.style_),
+      description_(pango_font_description_copy(other.description_)),
+      lineHeight_(other.lineHeight_) {}
 
 Font& Font::operator=(const Font& other) {
     if (this != &other) {

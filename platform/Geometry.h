@@ -46,7 +46,8 @@ struct Rect {
 
     // The common part of two rectangles; empty rectangles come back as all zero.
     Rect Intersect(const Rect& o) const {
-        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+               std::min(bottom, o.bottom)};
         return r.IsEmpty() ? Rect{} : r;
     }
     bool Intersects(const Rect& o) const { return !Intersect(o).IsEmpty(); }
@@ -54,7 +55,8 @@ struct Rect {
     Rect Union(const Rect& o) const {
         if (IsEmpty()) return o;
         if (o.IsEmpty()) return *this;
-        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
     }
 
     friend bool operator==(const Rect&, const Rect&) = default;
@@ -75,10 +77,12 @@ struct RectF {
 // half; the halves are signed so that points left of or above a window
 // survive the round trip.
 inline std::intptr_t PackPoint(int x, int y) {
-    return static_cast<std::intptr_t>(
-        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x));
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                                      static_cast<std::uint16_t>(x));
 }
-inline std::intptr_t PackPoint(Point p) { return PackPoint(p.x, p.y); }
+inline std::intptr_t PackPoint(Point p) {
+    return PackPoint(p.x, p.y);
+}
 inline Point UnpackPoint(std::intptr_t value) {
     auto v = static_cast<std::uint32_t>(value);
     return {static_cast<std::int16_t>(v & 0xFFFF), static_cast<std::int16_t>(v >> 16)};

@@ -15,15 +15,18 @@ namespace {
 // zero extent aligns around the origin instead.
 RectF PlaceText(const RectF& layout, float w, float h, const StringFormat& format) {
     auto place = [](float origin, float extent, float size, StringAlignment a) {
-        if (a == StringAlignment::Center) return extent > 0 ? origin + (extent - size) / 2 : origin - size / 2;
+        if (a == StringAlignment::Center)
+            return extent > 0 ? origin + (extent - size) / 2 : origin - size / 2;
         if (a == StringAlignment::Far) return extent > 0 ? origin + extent - size : origin - size;
         return origin;
     };
-    return {place(layout.x, layout.width, w, format.alignment), place(layout.y, layout.height, h, format.lineAlignment), w, h};
+    return {place(layout.x, layout.width, w, format.alignment),
+            place(layout.y, layout.height, h, format.lineAlignment), w, h};
 }
 
 void SetSource(cairo_t* cr, Argb c) {
-    cairo_set_source_rgba(cr, ArgbRed(c) / 255.0, ArgbGreen(c) / 255.0, ArgbBlue(c) / 255.0, ArgbAlpha(c) / 255.0);
+    cairo_set_source_rgba(cr, ArgbRed(c) / 255.0, ArgbGreen(c) / 255.0, ArgbBlue(c) / 255.0,
+                          ArgbAlpha(c) / 255.0);
 }
 }  // namespace
 
@@ -48,7 +51,8 @@ void Graphics::SetSmoothingMode(SmoothingMode mode) {
 
 void Graphics::ApplySmoothing() {
     if (!cr_) return;
-    cairo_set_antialias(cr_, smoothing_ == SmoothingMode::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_antialias(
+        cr_, smoothing_ == SmoothingMode::AntiAlias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void Graphics::IntersectClip(const Rect& rect) {
@@ -95,8 +99,8 @@ void Graphics::DrawLine(Argb color, int x1, int y1, int x2, int y2) {
 void Graphics::FillVerticalGradient(const Rect& rect, Argb top, Argb bottom) {
     if (!cr_ || rect.IsEmpty()) return;
     cairo_pattern_t* p = cairo_pattern_create_linear(0, rect.top, 0, rect.bottom);
-    cairo_pattern_add_color_stop_rgba(p, 0, ArgbRed(top) / 255.0, ArgbGreen(top) / 255.0, ArgbBlue(top) / 255.0,
-                                      ArgbAlpha(top) / 255.0);
+    cairo_pattern_add_color_stop_rgba(p, 0, ArgbRed(top) / 255.0, ArgbGreen(top) / 255.0,
+                                      ArgbBlue(top) / 255.0, ArgbAlpha(top) / 255.0);
     cairo_pattern_add_color_stop_rgba(p, 1, ArgbRed(bottom) / 255.0, ArgbGreen(bottom) / 255.0,
                                       ArgbBlue(bottom) / 255.0, ArgbAlpha(bottom) / 255.0);
     cairo_set_source(cr_, p);
@@ -132,8 +136,8 @@ void Graphics::DrawImage(const Picture& picture, const Rect& destination, const 
         // pixels repeated outward so the borders do not fade and the
         // neighbours of a strip's state do not bleed in.
         int ps = picture.Pixels().Scale();
-        cairo_surface_t* view =
-            cairo_surface_create_for_rectangle(pixels, src.left * ps, src.top * ps, src.Width() * ps, src.Height() * ps);
+        cairo_surface_t* view = cairo_surface_create_for_rectangle(pixels, src.left * ps, src.top * ps,
+                                                                   src.Width() * ps, src.Height() * ps);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(view);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
@@ -172,7 +176,7 @@ void Graphics::DrawString(std::string_view text, const Font& font, Argb color, c
     if (layout.width > 0 && !format.noWrap) {
         PangoAlignment a = format.alignment == StringAlignment::Center ? PANGO_ALIGN_CENTER
                            : format.alignment == StringAlignment::Far  ? PANGO_ALIGN_RIGHT
-                                                                        : PANGO_ALIGN_LEFT;
+                                                                       : PANGO_ALIGN_LEFT;
         pango_layout_set_alignment(laid.Layout(), a);
         at.x = layout.x;
     }

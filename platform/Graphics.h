@@ -21,8 +21,8 @@ enum class SmoothingMode { Default, HighSpeed, AntiAlias };
 enum class StringAlignment { Near, Center, Far };
 
 enum class StringTrimming {
-    Clip,          // lines that do not fit are cut off
-    EllipsisWord,  // the last line that fits ends at a word boundary with "..."
+    Clip,               // lines that do not fit are cut off
+    EllipsisWord,       // the last line that fits ends at a word boundary with "..."
     EllipsisCharacter,  // the last line that fits ends after any character with "..."
 };
 
@@ -47,7 +47,9 @@ public:
     void SetAntiAlias(bool on) { SetSmoothingMode(on ? SmoothingMode::AntiAlias : SmoothingMode::HighSpeed); }
 
     void FillRectangle(Argb color, int x, int y, int width, int height);
-    void FillRectangle(Argb color, const Rect& rect) { FillRectangle(color, rect.left, rect.top, rect.Width(), rect.Height()); }
+    void FillRectangle(Argb color, const Rect& rect) {
+        FillRectangle(color, rect.left, rect.top, rect.Width(), rect.Height());
+    }
     // 1-pixel outline on columns x and x+width, rows y and y+height.
     void DrawRectangle(Argb color, int x, int y, int width, int height);
     // 1-pixel line from (x1, y1) to (x2, y2), both end pixels included.

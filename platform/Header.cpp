@@ -87,12 +87,15 @@ void Header::OnPaint(DeviceContext& dc) {
         g.DrawLine(0xFFE5E5E5, r.right - 1, 2, r.right - 1, c.bottom - 3);
         const HeaderItem& item = items_[i];
         StringFormat format;
-        format.alignment = item.format == 2 ? StringAlignment::Center : item.format == 1 ? StringAlignment::Far : StringAlignment::Near;
+        format.alignment = item.format == 2   ? StringAlignment::Center
+                           : item.format == 1 ? StringAlignment::Far
+                                              : StringAlignment::Near;
         format.lineAlignment = StringAlignment::Center;
         format.trimming = StringTrimming::EllipsisWord;
         format.noWrap = true;
         g.DrawString(item.text, FontOrDefault(), colors::WindowText,
-                     RectF{static_cast<float>(r.left + 6), 0, static_cast<float>(r.Width() - 12), static_cast<float>(c.Height())},
+                     RectF{static_cast<float>(r.left + 6), 0, static_cast<float>(r.Width() - 12),
+                           static_cast<float>(c.Height())},
                      format);
     }
 }

@@ -1,7 +1,7 @@
 #include "platform/Host.h"
 
-#include <algorithm>
 #include <cairo.h>
+#include <algorithm>
 
 #include "platform/HeadlessHost.h"
 #include "platform/Window.h"
@@ -11,10 +11,14 @@ namespace platform {
 namespace {
 Host* g_current = nullptr;
 
-int Distance(Point a, Point b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int Distance(Point a, Point b) {
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 }  // namespace
 
-Host::Host() : previous_(g_current) { g_current = this; }
+Host::Host() : previous_(g_current) {
+    g_current = this;
+}
 
 Host::~Host() {
     graveyard_.clear();
@@ -32,7 +36,9 @@ Host& Host::Current() {
 
 // --- Top-level windows ---------------------------------------------------------
 
-void Host::TopLevelCreated(Window& window) { topLevels_.push_back(&window); }
+void Host::TopLevelCreated(Window& window) {
+    topLevels_.push_back(&window);
+}
 
 void Host::TopLevelDestroyed(Window& window) {
     topLevels_.erase(std::remove(topLevels_.begin(), topLevels_.end(), &window), topLevels_.end());
@@ -120,7 +126,8 @@ void Host::UpdateHot(Window* now) {
         if (Window* w = ref.Get()) w->Send(WM_MOUSELEAVE);
     auto observers = observers_;
     for (InputObserver* o : observers)
-        if (Window* left = oldRef.Get(); left && std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+        if (Window* left = oldRef.Get();
+            left && std::find(observers_.begin(), observers_.end(), o) != observers_.end())
             o->ObservePointerLeft(*left);
 }
 
@@ -171,7 +178,8 @@ void Host::PointerButton(MouseButton button, bool down, Point screen, std::uint3
             std::uint64_t now = NowMs();
             bool isDouble = !lastClickWasDouble_ && lastClickWindow_.Get() == target &&
                             now - lastClickTime_ <= kDoubleClickMs &&
-                            Distance(lastClickPoint_, screen) <= kDoubleClickSlop && target->WantsDoubleClicks();
+                            Distance(lastClickPoint_, screen) <= kDoubleClickSlop &&
+                            target->WantsDoubleClicks();
             lastClickWindow_ = target->Ref();
             lastClickTime_ = now;
             lastClickPoint_ = screen;
@@ -226,7 +234,9 @@ void Host::BeginWindowDrag(Window& window) {
 
 // --- Bookkeeping --------------------------------------------------------------------
 
-void Host::PostMessage(Window& window, const Message& message) { posted_.push_back({window.Ref(), message}); }
+void Host::PostMessage(Window& window, const Message& message) {
+    posted_.push_back({window.Ref(), message});
+}
 
 void Host::SetTimer(Window& window, std::uintptr_t id, int periodMs) {
     std::uint64_t period = static_cast<std::uint64_t>(std::max(periodMs, 1));
@@ -264,7 +274,9 @@ bool Host::TrackMouse(Window& window, std::uint32_t flags, int hoverMs) {
     return true;
 }
 
-void Host::SetCapture(Window* window) { capture_ = window ? window->Ref() : WindowRef(); }
+void Host::SetCapture(Window* window) {
+    capture_ = window ? window->Ref() : WindowRef();
+}
 
 void Host::SetFocus(Window* window) {
     Window* old = focus_.Get();
@@ -279,14 +291,17 @@ void Host::WindowDestroyed(Window& window) {
     if (focus_.Get() == &window) focus_ = WindowRef();
     if (hot_.Get() == &window) hot_ = WindowRef();
     if (drag_.Get() == &window) drag_ = WindowRef();
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window.Get() == &window; }),
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [&](const Timer& t) { return t.window.Get() == &window; }),
                   timers_.end());
     tracking_.erase(std::remove_if(tracking_.begin(), tracking_.end(),
                                    [&](const Tracking& t) { return t.window.Get() == &window; }),
                     tracking_.end());
 }
 
-void Host::ScheduleDelete(std::unique_ptr<Window> window) { graveyard_.push_back(std::move(window)); }
+void Host::ScheduleDelete(std::unique_ptr<Window> window) {
+    graveyard_.push_back(std::move(window));
+}
 
 void Host::CollectGarbage() {
     if (dispatchDepth_ > 0) return;
@@ -296,7 +311,9 @@ void Host::CollectGarbage() {
     }
 }
 
-void Host::AddInputObserver(InputObserver* observer) { observers_.push_back(observer); }
+void Host::AddInputObserver(InputObserver* observer) {
+    observers_.push_back(observer);
+}
 
 void Host::RemoveInputObserver(InputObserver* observer) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
@@ -327,8 +344,9 @@ bool Host::DeliverDueHovers() {
             t.flags &= ~TME_HOVER;
             due.push_back(t.window);
         }
-    tracking_.erase(std::remove_if(tracking_.begin(), tracking_.end(), [](const Tracking& t) { return t.flags == 0; }),
-                    tracking_.end());
+    tracking_.erase(
+        std::remove_if(tracking_.begin(), tracking_.end(), [](const Tracking& t) { return t.flags == 0; }),
+        tracking_.end());
     for (auto& ref : due)
         if (Window* w = ref.Get()) w->Send(WM_MOUSEHOVER, buttons_, PackPoint(w->ScreenToClient(pointer_)));
     return !due.empty();
@@ -416,7 +434,8 @@ public:
             return;
         }
         cairo_rectangle_int_t vr{visible.left, visible.top, visible.Width(), visible.Height()};
-        bool repaint = w.needsPaint_ || cairo_region_contains_rectangle(painted_, &vr) != CAIRO_REGION_OVERLAP_OUT;
+        bool repaint =
+            w.needsPaint_ || cairo_region_contains_rectangle(painted_, &vr) != CAIRO_REGION_OVERLAP_OUT;
         WindowRef self = w.Ref();
         if (repaint) {
             w.needsPaint_ = false;

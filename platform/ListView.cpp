@@ -20,7 +20,8 @@ int ListView::InsertColumn(int index, std::string_view title, int format, int wi
     if (index < 0 || index > GetColumnCount()) index = GetColumnCount();
     columns_.insert(columns_.begin() + index, ListColumn{std::string(title), format, width});
     for (Item& item : items_)
-        if (static_cast<int>(item.texts.size()) > index) item.texts.insert(item.texts.begin() + index, std::string());
+        if (static_cast<int>(item.texts.size()) > index)
+            item.texts.insert(item.texts.begin() + index, std::string());
     SyncHeader();
     Invalidate();
     return index;
@@ -88,8 +89,10 @@ std::string ListView::GetItemText(int item, int subItem) const {
 bool ListView::DeleteItem(int item) {
     if (item < 0 || item >= GetItemCount()) return false;
     items_.erase(items_.begin() + item);
-    if (focusItem_ == item) focusItem_ = -1;
-    else if (focusItem_ > item) --focusItem_;
+    if (focusItem_ == item)
+        focusItem_ = -1;
+    else if (focusItem_ > item)
+        --focusItem_;
     LayoutChildren();
     Invalidate();
     return true;
@@ -128,7 +131,8 @@ int ListView::GetNextItem(int start, std::uint32_t flags) const {
 }
 
 int ListView::GetSelectedCount() const {
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.state & LVIS_SELECTED; }));
+    return static_cast<int>(
+        std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.state & LVIS_SELECTED; }));
 }
 
 void ListView::SelectOnly(int item) {
@@ -161,7 +165,9 @@ void ListView::SetBackColor(ColorRef color) {
     Invalidate();
 }
 
-int ListView::RowHeight() const { return std::max(FontOrDefault().LineHeight() + 4, 16); }
+int ListView::RowHeight() const {
+    return std::max(FontOrDefault().LineHeight() + 4, 16);
+}
 
 Rect ListView::RowsRect() const {
     Rect c = ClientRect();
@@ -175,7 +181,9 @@ Rect ListView::ItemRect(int item) const {
     return Rect{0, top, rows.right, top + RowHeight()};
 }
 
-int ListView::VisibleRowCount() const { return std::max(1, RowsRect().Height() / RowHeight()); }
+int ListView::VisibleRowCount() const {
+    return std::max(1, RowsRect().Height() / RowHeight());
+}
 
 int ListView::HitTest(Point point, int* subItem) const {
     if (subItem) *subItem = -1;
@@ -342,7 +350,8 @@ void ListView::DrawRow(Graphics& g, int item, const Rect& rect) {
     for (const ListColumn& col : columns_) columnsWidth += col.width;
     if (selected) {
         int right = fullRow ? std::min(columnsWidth, rect.right) : GetColumnWidth(0);
-        g.FillRectangle(HasFocus() ? colors::Highlight : 0xFFCCE8FF, Rect{rect.left, rect.top, right, rect.bottom});
+        g.FillRectangle(HasFocus() ? colors::Highlight : 0xFFCCE8FF,
+                        Rect{rect.left, rect.top, right, rect.bottom});
     }
     const Font& font = FontOrDefault();
     int x = 0;
@@ -350,16 +359,18 @@ void ListView::DrawRow(Graphics& g, int item, const Rect& rect) {
         const ListColumn& col = columns_[c];
         if (col.width > 0) {
             bool inHighlight = selected && (fullRow || c == 0);
-            Argb color = inHighlight && HasFocus() ? colors::HighlightText : OpaqueArgbFromColorRef(textColor_);
+            Argb color =
+                inHighlight && HasFocus() ? colors::HighlightText : OpaqueArgbFromColorRef(textColor_);
             StringFormat format;
-            format.alignment = col.format == LVCFMT_CENTER ? StringAlignment::Center
+            format.alignment = col.format == LVCFMT_CENTER  ? StringAlignment::Center
                                : col.format == LVCFMT_RIGHT ? StringAlignment::Far
                                                             : StringAlignment::Near;
             format.lineAlignment = StringAlignment::Center;
             format.trimming = StringTrimming::EllipsisWord;
             format.noWrap = true;
             RectF cell{static_cast<float>(x + kCellPadding), static_cast<float>(rect.top),
-                       static_cast<float>(std::max(col.width - 2 * kCellPadding, 1)), static_cast<float>(rect.Height())};
+                       static_cast<float>(std::max(col.width - 2 * kCellPadding, 1)),
+                       static_cast<float>(rect.Height())};
             g.DrawString(GetItemText(item, c), font, color, cell, format);
         }
         x += col.width;
@@ -434,13 +445,26 @@ bool ListView::OnKeyDown(int key, std::uint32_t flags) {
     int current = focusItem_;
     int target;
     switch (key) {
-        case VK_UP: target = current < 0 ? 0 : current - 1; break;
-        case VK_DOWN: target = current < 0 ? 0 : current + 1; break;
-        case VK_HOME: target = 0; break;
-        case VK_END: target = GetItemCount() - 1; break;
-        case VK_PRIOR: target = current - VisibleRowCount(); break;
-        case VK_NEXT: target = current + VisibleRowCount(); break;
-        default: return false;
+        case VK_UP:
+            target = current < 0 ? 0 : current - 1;
+            break;
+        case VK_DOWN:
+            target = current < 0 ? 0 : current + 1;
+            break;
+        case VK_HOME:
+            target = 0;
+            break;
+        case VK_END:
+            target = GetItemCount() - 1;
+            break;
+        case VK_PRIOR:
+            target = current - VisibleRowCount();
+            break;
+        case VK_NEXT:
+            target = current + VisibleRowCount();
+            break;
+        default:
+            return false;
     }
     target = std::clamp(target, 0, GetItemCount() - 1);
     SelectOnly(target);
@@ -454,15 +478,30 @@ bool ListView::OnKeyDown(int key, std::uint32_t flags) {
 void ListView::OnVScroll(int code, int position, Window* scrollBar) {
     if (scrollBar != vscroll_ || !vscroll_) return;
     switch (code) {
-        case SB_LINEUP: SetTopIndex(topIndex_ - 1); break;
-        case SB_LINEDOWN: SetTopIndex(topIndex_ + 1); break;
-        case SB_PAGEUP: SetTopIndex(topIndex_ - VisibleRowCount()); break;
-        case SB_PAGEDOWN: SetTopIndex(topIndex_ + VisibleRowCount()); break;
+        case SB_LINEUP:
+            SetTopIndex(topIndex_ - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTopIndex(topIndex_ + 1);
+            break;
+        case SB_PAGEUP:
+            SetTopIndex(topIndex_ - VisibleRowCount());
+            break;
+        case SB_PAGEDOWN:
+            SetTopIndex(topIndex_ + VisibleRowCount());
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: SetTopIndex(position); break;
-        case SB_TOP: SetTopIndex(0); break;
-        case SB_BOTTOM: SetTopIndex(GetItemCount()); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            SetTopIndex(position);
+            break;
+        case SB_TOP:
+            SetTopIndex(0);
+            break;
+        case SB_BOTTOM:
+            SetTopIndex(GetItemCount());
+            break;
+        default:
+            break;
     }
 }
 
@@ -478,10 +517,14 @@ std::intptr_t ListView::HandleMessage(const Message& m) {
             SetBackColor(static_cast<ColorRef>(m.lParam));
             return 1;
         case LVM_GETNEXTITEM:
-            return GetNextItem(static_cast<int>(static_cast<std::intptr_t>(m.wParam)), static_cast<std::uint32_t>(m.lParam));
+            return GetNextItem(static_cast<int>(static_cast<std::intptr_t>(m.wParam)),
+                               static_cast<std::uint32_t>(m.lParam));
         case LVM_SETITEMSTATE: {
             ItemStateChange* change = ItemStateMessage::Unpack(m);
-            return change && SetItemState(static_cast<int>(static_cast<std::intptr_t>(m.wParam)), change->state, change->mask) ? 1 : 0;
+            return change && SetItemState(static_cast<int>(static_cast<std::intptr_t>(m.wParam)),
+                                          change->state, change->mask)
+                       ? 1
+                       : 0;
         }
         case LVM_GETITEMSTATE:
             return GetItemState(static_cast<int>(m.wParam), static_cast<std::uint32_t>(m.lParam));

@@ -18,8 +18,12 @@ struct Message {
     std::intptr_t lParam = 0;
 };
 
-constexpr std::uint16_t LowWord(std::uintptr_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
-constexpr std::uint16_t HighWord(std::uintptr_t v) { return static_cast<std::uint16_t>((v >> 16) & 0xFFFF); }
+constexpr std::uint16_t LowWord(std::uintptr_t v) {
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
+constexpr std::uint16_t HighWord(std::uintptr_t v) {
+    return static_cast<std::uint16_t>((v >> 16) & 0xFFFF);
+}
 constexpr std::uintptr_t MakeWParam(std::uint16_t low, std::uint16_t high) {
     return static_cast<std::uintptr_t>(low) | (static_cast<std::uintptr_t>(high) << 16);
 }
@@ -33,9 +37,9 @@ inline constexpr MessageId WM_SETFOCUS = 0x0007;
 inline constexpr MessageId WM_KILLFOCUS = 0x0008;
 inline constexpr MessageId WM_ENABLE = 0x000A;
 inline constexpr MessageId WM_SETTEXT = 0x000C;
-inline constexpr MessageId WM_PAINT = 0x000F;         // PaintMessage
+inline constexpr MessageId WM_PAINT = 0x000F;  // PaintMessage
 inline constexpr MessageId WM_CLOSE = 0x0010;
-inline constexpr MessageId WM_ERASEBKGND = 0x0014;    // EraseBackgroundMessage; returns 1 when erased
+inline constexpr MessageId WM_ERASEBKGND = 0x0014;  // EraseBackgroundMessage; returns 1 when erased
 inline constexpr MessageId WM_SHOWWINDOW = 0x0018;
 inline constexpr MessageId WM_CTLCOLOR = 0x0019;       // ControlColorMessage
 inline constexpr MessageId WM_DRAWITEM = 0x002B;       // DrawItemMessage, wParam: control id
@@ -45,22 +49,22 @@ inline constexpr MessageId WM_NOTIFY = 0x004E;         // NotifyMessage, wParam:
 inline constexpr MessageId WM_SETICON = 0x0080;        // SetIconMessage, wParam: 1 big, 0 small
 inline constexpr MessageId WM_NCCALCSIZE = 0x0083;     // NcCalcSizeMessage
 inline constexpr MessageId WM_NCHITTEST = 0x0084;      // lParam: screen point; returns a hit-test code
-inline constexpr MessageId WM_NCPAINT = 0x0085;       // NcPaintMessage
+inline constexpr MessageId WM_NCPAINT = 0x0085;        // NcPaintMessage
 inline constexpr MessageId WM_NCLBUTTONDOWN = 0x00A1;  // wParam: hit-test code, lParam: point
 inline constexpr MessageId WM_KEYDOWN = 0x0100;        // wParam: key code
 inline constexpr MessageId WM_KEYUP = 0x0101;
 inline constexpr MessageId WM_INITDIALOG = 0x0110;
-inline constexpr MessageId WM_COMMAND = 0x0111;        // CommandMessage, wParam: id | code << 16
-inline constexpr MessageId WM_TIMER = 0x0113;          // wParam: timer id
-inline constexpr MessageId WM_HSCROLL = 0x0114;        // HScrollMessage, wParam: code | position << 16
-inline constexpr MessageId WM_VSCROLL = 0x0115;        // VScrollMessage, wParam as WM_HSCROLL
-inline constexpr MessageId WM_MOUSEMOVE = 0x0200;      // wParam: key flags, lParam: client point
+inline constexpr MessageId WM_COMMAND = 0x0111;    // CommandMessage, wParam: id | code << 16
+inline constexpr MessageId WM_TIMER = 0x0113;      // wParam: timer id
+inline constexpr MessageId WM_HSCROLL = 0x0114;    // HScrollMessage, wParam: code | position << 16
+inline constexpr MessageId WM_VSCROLL = 0x0115;    // VScrollMessage, wParam as WM_HSCROLL
+inline constexpr MessageId WM_MOUSEMOVE = 0x0200;  // wParam: key flags, lParam: client point
 inline constexpr MessageId WM_LBUTTONDOWN = 0x0201;
 inline constexpr MessageId WM_LBUTTONUP = 0x0202;
 inline constexpr MessageId WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr MessageId WM_RBUTTONDOWN = 0x0204;
 inline constexpr MessageId WM_RBUTTONUP = 0x0205;
-inline constexpr MessageId WM_MOUSEWHEEL = 0x020A;     // wParam: key flags | delta << 16, lParam: screen point
+inline constexpr MessageId WM_MOUSEWHEEL = 0x020A;  // wParam: key flags | delta << 16, lParam: screen point
 inline constexpr MessageId WM_MOUSEHOVER = 0x02A1;
 inline constexpr MessageId WM_MOUSELEAVE = 0x02A3;
 inline constexpr MessageId WM_USER = 0x0400;
@@ -72,18 +76,18 @@ inline constexpr MessageId BM_SETCHECK = 0x00F1;
 // List view requests (0x1000 upward).
 inline constexpr MessageId LVM_SETBKCOLOR = 0x1001;
 inline constexpr MessageId LVM_GETNEXTITEM = 0x100C;   // wParam: start (-1 from the top), lParam: LVNI_ flags
-inline constexpr MessageId LVM_GETHEADER = 0x101F;    // answered with HeaderReply
+inline constexpr MessageId LVM_GETHEADER = 0x101F;     // answered with HeaderReply
 inline constexpr MessageId LVM_SETTEXTCOLOR = 0x1024;  // lParam: ColorRef
 inline constexpr MessageId LVM_SETTEXTBKCOLOR = 0x1026;
-inline constexpr MessageId LVM_SETITEMSTATE = 0x102B;  // ItemStateMessage, wParam: item
-inline constexpr MessageId LVM_GETITEMSTATE = 0x102C;  // wParam: item, lParam: mask
+inline constexpr MessageId LVM_SETITEMSTATE = 0x102B;              // ItemStateMessage, wParam: item
+inline constexpr MessageId LVM_GETITEMSTATE = 0x102C;              // wParam: item, lParam: mask
 inline constexpr MessageId LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;  // wParam: mask, lParam: bits
 inline constexpr MessageId LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
 
 // Header requests (0x1200 upward).
 inline constexpr MessageId HDM_GETITEMCOUNT = 0x1200;
-inline constexpr MessageId HDM_LAYOUT = 0x1205;        // HeaderLayoutMessage
-inline constexpr MessageId HDM_GETITEMRECT = 0x1207;   // ItemRectMessage, wParam: item
+inline constexpr MessageId HDM_LAYOUT = 0x1205;       // HeaderLayoutMessage
+inline constexpr MessageId HDM_GETITEMRECT = 0x1207;  // ItemRectMessage, wParam: item
 
 // Notification codes.
 inline constexpr int BN_CLICKED = 0;
@@ -219,8 +223,12 @@ template <MessageId Id, class T>
 struct PointerReply {
     static constexpr MessageId id = Id;
 
-    static std::intptr_t Pack(T* pointer) { return static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(pointer)); }
-    static T* Unpack(std::intptr_t result) { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(result)); }
+    static std::intptr_t Pack(T* pointer) {
+        return static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(pointer));
+    }
+    static T* Unpack(std::intptr_t result) {
+        return reinterpret_cast<T*>(static_cast<std::uintptr_t>(result));
+    }
 };
 
 // The three paint messages carry their device context the same way: the

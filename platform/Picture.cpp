@@ -51,7 +51,8 @@ Picture Picture::LoadBmp(const std::string& path) {
 
 Picture Picture::Load(const std::string& path) {
     std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".bmp") == 0) return LoadBmp(path);
     return LoadPng(path);
 }

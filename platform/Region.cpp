@@ -8,7 +8,9 @@
 namespace platform {
 
 namespace {
-cairo_rectangle_int_t ToCairo(const Rect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+cairo_rectangle_int_t ToCairo(const Rect& r) {
+    return {r.left, r.top, r.Width(), r.Height()};
+}
 }  // namespace
 
 Region::Region() : region_(cairo_region_create()) {}
@@ -75,7 +77,9 @@ void Region::Subtract(const Rect& rect) {
     cairo_region_subtract_rectangle(region_, &r);
 }
 
-void Region::Subtract(const Region& other) { cairo_region_subtract(region_, other.region_); }
+void Region::Subtract(const Region& other) {
+    cairo_region_subtract(region_, other.region_);
+}
 
 void Region::Add(const Rect& rect) {
     if (rect.IsEmpty()) return;
@@ -88,11 +92,17 @@ void Region::Intersect(const Rect& rect) {
     cairo_region_intersect_rectangle(region_, &r);
 }
 
-void Region::Translate(int dx, int dy) { cairo_region_translate(region_, dx, dy); }
+void Region::Translate(int dx, int dy) {
+    cairo_region_translate(region_, dx, dy);
+}
 
-bool Region::Contains(Point p) const { return cairo_region_contains_point(region_, p.x, p.y); }
+bool Region::Contains(Point p) const {
+    return cairo_region_contains_point(region_, p.x, p.y);
+}
 
-bool Region::IsEmpty() const { return cairo_region_is_empty(region_); }
+bool Region::IsEmpty() const {
+    return cairo_region_is_empty(region_);
+}
 
 Rect Region::Bounds() const {
     cairo_rectangle_int_t r;
@@ -112,6 +122,8 @@ std::vector<Rect> Region::Rects() const {
     return rects;
 }
 
-bool Region::operator==(const Region& other) const { return cairo_region_equal(region_, other.region_); }
+bool Region::operator==(const Region& other) const {
+    return cairo_region_equal(region_, other.region_);
+}
 
 }  // namespace platform

@@ -15,6 +15,8 @@ Bitmap CaptureWindow(const Window& window) {
     return pixels;
 }
 
-bool SaveWindowPng(const Window& window, const std::string& path) { return CaptureWindow(window).SavePng(path); }
+bool SaveWindowPng(const Window& window, const std::string& path) {
+    return CaptureWindow(window).SavePng(path);
+}
 
 }  // namespace platform

@@ -13,7 +13,9 @@ constexpr int kRepeatMs = 50;
 constexpr int kMinThumb = 8;
 }  // namespace
 
-int ScrollBar::MaxPosition() const { return std::max(min_, max_ - std::max(page_ - 1, 0)); }
+int ScrollBar::MaxPosition() const {
+    return std::max(min_, max_ - std::max(page_ - 1, 0));
+}
 
 int ScrollBar::SetScrollInfo(const ScrollInfo& info, bool redraw) {
     if (info.mask & SIF_RANGE) {
@@ -27,7 +29,9 @@ int ScrollBar::SetScrollInfo(const ScrollInfo& info, bool redraw) {
     return pos_;
 }
 
-ScrollInfo ScrollBar::GetScrollInfo() const { return {SIF_ALL, min_, max_, page_, pos_, TrackPosition()}; }
+ScrollInfo ScrollBar::GetScrollInfo() const {
+    return {SIF_ALL, min_, max_, page_, pos_, TrackPosition()};
+}
 
 int ScrollBar::SetPosition(int pos, bool redraw) {
     ScrollInfo info;
@@ -36,7 +40,9 @@ int ScrollBar::SetPosition(int pos, bool redraw) {
     return SetScrollInfo(info, redraw);
 }
 
-int ScrollBar::Length() const { return IsVertical() ? ClientRect().Height() : ClientRect().Width(); }
+int ScrollBar::Length() const {
+    return IsVertical() ? ClientRect().Height() : ClientRect().Width();
+}
 
 int ScrollBar::ArrowLength() const {
     int thickness = IsVertical() ? ClientRect().Width() : ClientRect().Height();
@@ -69,12 +75,18 @@ Rect ScrollBar::PartRect(Part part) const {
         return IsVertical() ? Rect{0, from, c.right, to} : Rect{from, 0, to, c.bottom};
     };
     switch (part) {
-        case Part::ArrowBack: return span(0, a);
-        case Part::PageBack: return span(a, t0);
-        case Part::Thumb: return span(t0, t1);
-        case Part::PageForward: return span(t1, len - a);
-        case Part::ArrowForward: return span(len - a, len);
-        case Part::Nowhere: break;
+        case Part::ArrowBack:
+            return span(0, a);
+        case Part::PageBack:
+            return span(a, t0);
+        case Part::Thumb:
+            return span(t0, t1);
+        case Part::PageForward:
+            return span(t1, len - a);
+        case Part::ArrowForward:
+            return span(len - a, len);
+        case Part::Nowhere:
+            break;
     }
     return {};
 }
@@ -95,8 +107,12 @@ void ScrollBar::Notify(int code, int position) {
 
 void ScrollBar::RepeatPressedPart() {
     switch (pressed_) {
-        case Part::ArrowBack: Notify(SB_LINEUP); break;
-        case Part::ArrowForward: Notify(SB_LINEDOWN); break;
+        case Part::ArrowBack:
+            Notify(SB_LINEUP);
+            break;
+        case Part::ArrowForward:
+            Notify(SB_LINEDOWN);
+            break;
         case Part::PageBack:
             // Paging stops once the thumb has reached the pointer.
             if (PartRect(Part::PageBack).Contains(lastPointer_)) Notify(SB_PAGEUP);
@@ -104,7 +120,8 @@ void ScrollBar::RepeatPressedPart() {
         case Part::PageForward:
             if (PartRect(Part::PageForward).Contains(lastPointer_)) Notify(SB_PAGEDOWN);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -136,7 +153,8 @@ void ScrollBar::OnMouseMove(std::uint32_t flags, Point point) {
     int free = track - ThumbLength();
     int span = MaxPosition() - min_;
     int along = (IsVertical() ? point.y : point.x) - grabOffset_ - ArrowLength();
-    int position = free > 0 ? min_ + static_cast<int>((static_cast<long long>(along) * span + free / 2) / free) : min_;
+    int position =
+        free > 0 ? min_ + static_cast<int>((static_cast<long long>(along) * span + free / 2) / free) : min_;
     position = std::clamp(position, min_, MaxPosition());
     if (position != trackPos_) {
         trackPos_ = position;

@@ -10,8 +10,8 @@
 #include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
-#include "platform/X11Native.h"
 #include "platform/Window.h"
+#include "platform/X11Native.h"
 
 namespace platform {
 
@@ -20,19 +20,32 @@ namespace {
 int KeyCodeOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_TAB: return VK_TAB;
-        default: return 0;
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_TAB:
+            return VK_TAB;
+        default:
+            return 0;
     }
 }
 
@@ -47,8 +60,9 @@ std::uint32_t KeyFlagsOf(Uint16 mod) {
 SDL_Surface* ViewOf(const Bitmap& bitmap) {
     cairo_surface_t* s = bitmap.Surface();
     cairo_surface_flush(s);
-    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.PixelWidth(), bitmap.PixelHeight(), 32,
-                                              cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.PixelWidth(),
+                                              bitmap.PixelHeight(), 32, cairo_image_surface_get_stride(s),
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
 
 // While it lives, SIGINT and SIGTERM end the process at once (where they are
@@ -72,7 +86,7 @@ public:
 
 private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM};
-    struct sigaction saved_[std::size(kSignals)] {};
+    struct sigaction saved_[std::size(kSignals)]{};
 };
 
 }  // namespace
@@ -105,7 +119,9 @@ SdlHost::~SdlHost() {
     if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::uint64_t SdlHost::NowMs() const { return SDL_GetTicks64(); }
+std::uint64_t SdlHost::NowMs() const {
+    return SDL_GetTicks64();
+}
 
 // --- Native windows --------------------------------------------------------------
 
@@ -114,8 +130,8 @@ void SdlHost::EnsureNative(Window& window) {
     Native& native = natives_[&window];
     if (native.sdl) return;
     Rect r = ToDisplay(window.WindowRect(), Scale());
-    native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1),
-                                  SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1),
+                                  std::max(r.Height(), 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!native.sdl) {
         natives_.erase(&window);
         return;
@@ -177,7 +193,9 @@ Window* SdlHost::WindowForId(std::uint32_t sdlWindowId) const {
 
 // --- What windows tell the host ----------------------------------------------------
 
-void SdlHost::TopLevelCreated(Window& window) { Host::TopLevelCreated(window); }
+void SdlHost::TopLevelCreated(Window& window) {
+    Host::TopLevelCreated(window);
+}
 
 void SdlHost::TopLevelDestroyed(Window& window) {
     DestroyNative(window);
@@ -283,8 +301,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
             MouseButton b = e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-            PointerButton(b, e.type == SDL_MOUSEBUTTONDOWN, screenPoint(e.button.windowID, e.button.x, e.button.y),
-                          keyFlags);
+            PointerButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                          screenPoint(e.button.windowID, e.button.x, e.button.y), keyFlags);
             break;
         }
         case SDL_MOUSEWHEEL: {

@@ -29,7 +29,8 @@ cairo_t* MeasuringContext() {
 std::vector<std::size_t> WordEnds(std::string_view text) {
     std::vector<std::size_t> ends;
     for (std::size_t i = 1; i < text.size(); ++i)
-        if ((text[i] == ' ' || text[i] == '\t' || text[i] == '\n') && text[i - 1] != ' ' && text[i - 1] != '\t')
+        if ((text[i] == ' ' || text[i] == '\t' || text[i] == '\n') && text[i - 1] != ' ' &&
+            text[i - 1] != '\t')
             ends.push_back(i);
     return ends;
 }
@@ -58,7 +59,8 @@ TextLayout::TextLayout(cairo_t* cr, std::string_view text, const Font& font, flo
         pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
     }
     Relayout(std::string(text));
-    bool trims = format.trimming == StringTrimming::EllipsisWord || format.trimming == StringTrimming::EllipsisCharacter;
+    bool trims = format.trimming == StringTrimming::EllipsisWord ||
+                 format.trimming == StringTrimming::EllipsisCharacter;
     if (trims && (height > 0 || (!wrap && width > 0))) {
         int lineHeight = LineHeight(font);
         int maxLines = height > 0 ? std::max(1, static_cast<int>(height) / std::max(1, lineHeight)) : 1 << 20;

@@ -14,7 +14,9 @@ constexpr std::uintptr_t kPopTimer = 2;
 constexpr int kPadding = 4;
 }  // namespace
 
-ToolTip::ToolTip() { SetBackgroundColor(colors::InfoBackground); }
+ToolTip::ToolTip() {
+    SetBackgroundColor(colors::InfoBackground);
+}
 
 ToolTip::~ToolTip() {
     if (observing_) Host::Current().RemoveInputObserver(this);
@@ -52,8 +54,9 @@ void ToolTip::UpdateTipText(Window& tool, std::string text) {
 
 void ToolTip::RemoveTool(Window& tool) {
     if (restingOn_.Get() == &tool) Pop();
-    tools_.erase(std::remove_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.window.Get() == &tool; }),
-                 tools_.end());
+    tools_.erase(
+        std::remove_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.window.Get() == &tool; }),
+        tools_.end());
 }
 
 void ToolTip::Activate(bool active) {

@@ -36,7 +36,9 @@ Window::~Window() {
     *token_ = nullptr;
 }
 
-Host& Window::GetHost() const { return Host::Current(); }
+Host& Window::GetHost() const {
+    return Host::Current();
+}
 
 // --- Creation ------------------------------------------------------------
 
@@ -158,7 +160,9 @@ Window* Window::TopLevel() {
     return w;
 }
 
-const Window* Window::TopLevel() const { return const_cast<Window*>(this)->TopLevel(); }
+const Window* Window::TopLevel() const {
+    return const_cast<Window*>(this)->TopLevel();
+}
 
 Window* Window::FindChild(int controlId) const {
     for (Window* c : children_)
@@ -351,7 +355,8 @@ void Window::Enable(bool enable) {
     if (!enable) {
         if (Window* capture = host.Capture(); capture && (capture == this || IsAncestorOf(capture)))
             host.SetCapture(nullptr);
-        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus))) host.SetFocus(nullptr);
+        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus)))
+            host.SetFocus(nullptr);
     }
     Send(WM_ENABLE, enable ? 1 : 0);
 }
@@ -362,19 +367,33 @@ bool Window::IsEnabledInTree() const {
     return true;
 }
 
-void Window::SetFocus() { GetHost().SetFocus(this); }
-bool Window::HasFocus() const { return Host::Current().Focus() == this; }
-Window* Window::Focus() { return Host::Current().Focus(); }
-void Window::SetCapture() { GetHost().SetCapture(this); }
+void Window::SetFocus() {
+    GetHost().SetFocus(this);
+}
+bool Window::HasFocus() const {
+    return Host::Current().Focus() == this;
+}
+Window* Window::Focus() {
+    return Host::Current().Focus();
+}
+void Window::SetCapture() {
+    GetHost().SetCapture(this);
+}
 void Window::ReleaseCapture() {
     if (HasCapture()) GetHost().SetCapture(nullptr);
 }
-bool Window::HasCapture() const { return Host::Current().Capture() == this; }
-Window* Window::Capture() { return Host::Current().Capture(); }
+bool Window::HasCapture() const {
+    return Host::Current().Capture() == this;
+}
+Window* Window::Capture() {
+    return Host::Current().Capture();
+}
 bool Window::TrackMouse(std::uint32_t flags, int hoverMs) {
     return created_ && GetHost().TrackMouse(*this, flags, hoverMs);
 }
-Point Window::PointerInClient() const { return ScreenToClient(Host::Current().PointerPosition()); }
+Point Window::PointerInClient() const {
+    return ScreenToClient(Host::Current().PointerPosition());
+}
 
 void Window::BringToFront() {
     if (created_) GetHost().TopLevelRaised(*TopLevel());
@@ -406,8 +425,10 @@ namespace {
 // The part of a window (whole or client) that is visible inside all its
 // ancestors' client areas, in top-level coordinates.
 Rect VisibleInTopLevel(const Window& w, Rect r) {
-    for (const Window* a = w.IsTopLevel() ? nullptr : w.Parent(); a; a = a->IsTopLevel() ? nullptr : a->Parent()) {
-        Rect ac = a->ClientRect().Offset(a->ClientToScreen(Point{0, 0}) - a->TopLevel()->WindowRect().TopLeft());
+    for (const Window* a = w.IsTopLevel() ? nullptr : w.Parent(); a;
+         a = a->IsTopLevel() ? nullptr : a->Parent()) {
+        Rect ac =
+            a->ClientRect().Offset(a->ClientToScreen(Point{0, 0}) - a->TopLevel()->WindowRect().TopLeft());
         r = r.Intersect(ac);
     }
     return r;
@@ -434,22 +455,29 @@ Bitmap Window::Snapshot() const {
     if (!created_ || !top->backStore_) return {};
     Rect whole = RectInTopLevel();
     MemoryDC copy(whole.Width(), whole.Height(), top->backStore_->Scale());
-    DeviceContext store(top->backStore_->Surface(), {0, 0}, Rect{0, 0, top->rect_.Width(), top->rect_.Height()});
+    DeviceContext store(top->backStore_->Surface(), {0, 0},
+                        Rect{0, 0, top->rect_.Width(), top->rect_.Height()});
     copy.Copy(0, 0, whole.Width(), whole.Height(), store, whole.left, whole.top);
     return copy.SelectBitmap(Bitmap{});
 }
 
 // --- Font and timers -------------------------------------------------------
 
-void Window::SetFont(const Font* font, bool redraw) { Send(SetFontMessage::Pack(font, redraw ? 1 : 0)); }
+void Window::SetFont(const Font* font, bool redraw) {
+    Send(SetFontMessage::Pack(font, redraw ? 1 : 0));
+}
 
-const Font& Window::FontOrDefault() const { return font_ ? *font_ : Font::Default(); }
+const Font& Window::FontOrDefault() const {
+    return font_ ? *font_ : Font::Default();
+}
 
 void Window::SetTimer(std::uintptr_t id, int periodMs) {
     if (created_) GetHost().SetTimer(*this, id, periodMs);
 }
 
-void Window::KillTimer(std::uintptr_t id) { GetHost().KillTimer(*this, id); }
+void Window::KillTimer(std::uintptr_t id) {
+    GetHost().KillTimer(*this, id);
+}
 
 // --- Messages --------------------------------------------------------------
 
@@ -585,7 +613,8 @@ std::intptr_t Window::HandleMessage(const Message& m) {
             return result;
         }
         case WM_DRAWITEM:
-            if (DrawItemRequest* request = DrawItemMessage::Unpack(m)) OnDrawItem(static_cast<int>(m.wParam), *request);
+            if (DrawItemRequest* request = DrawItemMessage::Unpack(m))
+                OnDrawItem(static_cast<int>(m.wParam), *request);
             return 1;
         case WM_CTLCOLOR: {
             ControlColorRequest* request = ControlColorMessage::Unpack(m);
@@ -594,12 +623,12 @@ std::intptr_t Window::HandleMessage(const Message& m) {
             return request->background.has_value() ? 1 : 0;
         }
         case WM_VSCROLL:
-            OnVScroll(static_cast<std::int16_t>(LowWord(m.wParam)), static_cast<std::int16_t>(HighWord(m.wParam)),
-                      VScrollMessage::Unpack(m));
+            OnVScroll(static_cast<std::int16_t>(LowWord(m.wParam)),
+                      static_cast<std::int16_t>(HighWord(m.wParam)), VScrollMessage::Unpack(m));
             return 0;
         case WM_HSCROLL:
-            OnHScroll(static_cast<std::int16_t>(LowWord(m.wParam)), static_cast<std::int16_t>(HighWord(m.wParam)),
-                      HScrollMessage::Unpack(m));
+            OnHScroll(static_cast<std::int16_t>(LowWord(m.wParam)),
+                      static_cast<std::int16_t>(HighWord(m.wParam)), HScrollMessage::Unpack(m));
             return 0;
         case WM_CLOSE:
             OnClose();
@@ -612,11 +641,15 @@ std::intptr_t Window::HandleMessage(const Message& m) {
     }
 }
 
-void Window::DrawItem(DrawItemRequest& request) { (void)request; }
+void Window::DrawItem(DrawItemRequest& request) {
+    (void)request;
+}
 
 // --- Default handlers ---------------------------------------------------------
 
-void Window::OnPaint(DeviceContext& dc) { (void)dc; }
+void Window::OnPaint(DeviceContext& dc) {
+    (void)dc;
+}
 
 bool Window::OnEraseBackground(DeviceContext& dc) {
     if (!background_) return false;
@@ -641,7 +674,8 @@ void Window::OnSetFont(const Font* font, bool redraw) {
 
 bool Window::OnMouseWheel(std::uint32_t flags, int delta, Point screenPoint) {
     if (IsTopLevel() || !parent_) return false;
-    return parent_->Send(WM_MOUSEWHEEL, MakeWParam(static_cast<std::uint16_t>(flags), static_cast<std::uint16_t>(delta)),
+    return parent_->Send(WM_MOUSEWHEEL,
+                         MakeWParam(static_cast<std::uint16_t>(flags), static_cast<std::uint16_t>(delta)),
                          PackPoint(screenPoint)) != 0;
 }
 
@@ -655,6 +689,8 @@ std::optional<Argb> Window::OnCtlColor(DeviceContext& dc, Window* control, int k
     return std::nullopt;
 }
 
-void Window::OnClose() { Destroy(); }
+void Window::OnClose() {
+    Destroy();
+}
 
 }  // namespace platform

@@ -51,10 +51,10 @@ struct DrawItemRequest {
     std::uint32_t controlType = 0;  // ODT_BUTTON
     int controlId = 0;
     std::uint32_t itemAction = ODA_DRAWENTIRE;
-    std::uint32_t itemState = 0;    // ODS_SELECTED, ODS_DISABLED, ODS_FOCUS
+    std::uint32_t itemState = 0;  // ODS_SELECTED, ODS_DISABLED, ODS_FOCUS
     Window* control = nullptr;
-    DeviceContext* dc = nullptr;    // the control's paint context
-    Rect itemRect;                  // the control's client rectangle
+    DeviceContext* dc = nullptr;  // the control's paint context
+    Rect itemRect;                // the control's client rectangle
 };
 
 // WM_CTLCOLOR: a control asks its parent for the colours to paint with.
@@ -90,7 +90,8 @@ public:
     T* CreateChild(std::unique_ptr<T> child, const Rect& rect, Style style, int controlId = 0,
                    std::string_view text = {}) {
         T* raw = child.get();
-        if (!AdoptAndCreate(std::unique_ptr<Window>(child.release()), rect, style | WS_CHILD, controlId, text))
+        if (!AdoptAndCreate(std::unique_ptr<Window>(child.release()), rect, style | WS_CHILD, controlId,
+                            text))
             return nullptr;
         return raw;
     }
@@ -153,7 +154,9 @@ public:
     // top-level window); sends WM_NCCALCSIZE, then WM_MOVE and WM_SIZE for
     // what changed. With repaint, the old and the new place are repainted.
     void Move(const Rect& rect, bool repaint = true);
-    void Move(int x, int y, int width, int height, bool repaint = true) { Move(Rect::FromXywh(x, y, width, height), repaint); }
+    void Move(int x, int y, int width, int height, bool repaint = true) {
+        Move(Rect::FromXywh(x, y, width, height), repaint);
+    }
     // Recomputes the client area (WM_NCCALCSIZE) after a style change.
     void RecalcFrame();
     // The outline of a top-level window in window coordinates; pixels
@@ -284,17 +287,30 @@ protected:
     virtual void OnMouseLeave() {}
     virtual void OnTimer(std::uintptr_t id) { (void)id; }
     // Returns true when handled; unhandled keys go on to the parent.
-    virtual bool OnKeyDown(int key, std::uint32_t flags) { (void)key, (void)flags; return false; }
+    virtual bool OnKeyDown(int key, std::uint32_t flags) {
+        (void)key, (void)flags;
+        return false;
+    }
     // A child's command (control id, notification code, the child).
-    virtual bool OnCommand(int id, int code, Window* from) { (void)id, (void)code, (void)from; return false; }
+    virtual bool OnCommand(int id, int code, Window* from) {
+        (void)id, (void)code, (void)from;
+        return false;
+    }
     // A child's notification; *result is what the sender gets back.
-    virtual bool OnNotify(NotifyHeader& header, std::intptr_t* result) { (void)header, (void)result; return false; }
+    virtual bool OnNotify(NotifyHeader& header, std::intptr_t* result) {
+        (void)header, (void)result;
+        return false;
+    }
     // The default hands the request to the control that asked.
     virtual void OnDrawItem(int controlId, DrawItemRequest& request);
     // The default asks nothing of the dialog and gives no background.
     virtual std::optional<Argb> OnCtlColor(DeviceContext& dc, Window* control, int kind);
-    virtual void OnVScroll(int code, int position, Window* scrollBar) { (void)code, (void)position, (void)scrollBar; }
-    virtual void OnHScroll(int code, int position, Window* scrollBar) { (void)code, (void)position, (void)scrollBar; }
+    virtual void OnVScroll(int code, int position, Window* scrollBar) {
+        (void)code, (void)position, (void)scrollBar;
+    }
+    virtual void OnHScroll(int code, int position, Window* scrollBar) {
+        (void)code, (void)position, (void)scrollBar;
+    }
     // The default destroys the window.
     virtual void OnClose();
     // Whether a quick second press arrives as WM_LBUTTONDBLCLK.
@@ -310,7 +326,8 @@ protected:
 private:
     friend class Host;
     friend class PaintEngine;
-    bool AdoptAndCreate(std::unique_ptr<Window> child, const Rect& rect, Style style, int id, std::string_view text);
+    bool AdoptAndCreate(std::unique_ptr<Window> child, const Rect& rect, Style style, int id,
+                        std::string_view text);
     void DestroyTree(bool sendDestroy);
     void Unlink();
     void ApplyFrame(const Rect& newRect, bool sendMessages);

@@ -23,7 +23,9 @@ int ReportXError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-void KeepRunningOnXErrors() { XSetErrorHandler(&ReportXError); }
+void KeepRunningOnXErrors() {
+    XSetErrorHandler(&ReportXError);
+}
 
 bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
     SDL_SysWMinfo info;
@@ -35,13 +37,13 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
     std::vector<XRectangle> xrects;
     xrects.reserve(rects.size());
     for (const Rect& r : rects)
-        xrects.push_back({static_cast<short>(r.left), static_cast<short>(r.top), static_cast<unsigned short>(r.Width()),
-                          static_cast<unsigned short>(r.Height())});
+        xrects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                          static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
     // The bounding shape cuts drawing; the input shape follows it, so
     // presses on cut pixels reach whatever lies below.
     for (int kind : {ShapeBounding, ShapeInput})
-        XShapeCombineRectangles(display, info.info.x11.window, kind, 0, 0, xrects.data(), static_cast<int>(xrects.size()),
-                                ShapeSet, Unsorted);
+        XShapeCombineRectangles(display, info.info.x11.window, kind, 0, 0, xrects.data(),
+                                static_cast<int>(xrects.size()), ShapeSet, Unsorted);
     XFlush(display);
     return true;
 }
@@ -53,7 +55,8 @@ bool QueryX11Pointer(SDL_Window* window, Point& screen) {
     ::Window root, child;
     int rootX, rootY, x, y;
     unsigned int mask;
-    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y,
+                       &mask))
         return false;
     screen = {rootX, rootY};
     return true;

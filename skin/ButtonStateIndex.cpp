@@ -2,8 +2,7 @@
 
 namespace {
 
-int FourStateIndex(const ButtonVisualState& state)
-{
+int FourStateIndex(const ButtonVisualState& state) {
     if (state.disabled) {
         return 3;
     }
@@ -16,30 +15,28 @@ int FourStateIndex(const ButtonVisualState& state)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-int ChooseButtonStateIndex(int statusCount, const ButtonVisualState& state)
-{
+int ChooseButtonStateIndex(int statusCount, const ButtonVisualState& state) {
     switch (statusCount) {
-    case 2:
-        return state.checked ? 1 : 0;
-    case 4:
-        return FourStateIndex(state);
-    case 5:
-        return state.checked ? 4 : FourStateIndex(state);
-    default:
-        return kNoStatePicture;
+        case 2:
+            return state.checked ? 1 : 0;
+        case 4:
+            return FourStateIndex(state);
+        case 5:
+            return state.checked ? 4 : FourStateIndex(state);
+        default:
+            return kNoStatePicture;
     }
 }
 
-int ChooseCheckBoxStateIndex(int statusCount, const ButtonVisualState& state)
-{
+int ChooseCheckBoxStateIndex(int statusCount, const ButtonVisualState& state) {
     switch (statusCount) {
-    case 2:
-        return state.checked ? 1 : 0;
-    case 8:
-        return (state.checked ? 4 : 0) + FourStateIndex(state);
-    default:
-        return kNoStatePicture;
+        case 2:
+            return state.checked ? 1 : 0;
+        case 8:
+            return (state.checked ? 4 : 0) + FourStateIndex(state);
+        default:
+            return kNoStatePicture;
     }
 }

@@ -14,8 +14,7 @@ CBasicButton::CBasicButton() = default;
 CBasicButton::~CBasicButton() = default;
 
 void CBasicButton::RegisterButtonClass(std::string_view className,
-                                       std::function<std::unique_ptr<platform::Window>()> factory)
-{
+                                       std::function<std::unique_ptr<platform::Window>()> factory) {
     // A class of the platform button's kind (every object the factory makes
     // is a platform button) under its own name, with the hand cursor.
     platform::WindowClassInfo info;
@@ -25,22 +24,19 @@ void CBasicButton::RegisterButtonClass(std::string_view className,
     platform::WindowClassRegistry::Register(std::move(info));
 }
 
-void CBasicButton::OnMouseMoveHook(std::uint32_t flags, Point point)
-{
+void CBasicButton::OnMouseMoveHook(std::uint32_t flags, Point point) {
     (void)flags;
     (void)point;
 }
 
 void CBasicButton::OnMouseLeaveHook() {}
 
-void CBasicButton::OnMouseHoverHook(std::uint32_t flags, Point point)
-{
+void CBasicButton::OnMouseHoverHook(std::uint32_t flags, Point point) {
     (void)flags;
     (void)point;
 }
 
-void CBasicButton::OnMouseMove(std::uint32_t flags, Point point)
-{
+void CBasicButton::OnMouseMove(std::uint32_t flags, Point point) {
     if (!m_bHover) {
         // Asked again on the first move after each leave; a refused request
         // leaves the flag clear so the next move tries again.
@@ -50,8 +46,7 @@ void CBasicButton::OnMouseMove(std::uint32_t flags, Point point)
     platform::Button::OnMouseMove(flags, point);
 }
 
-void CBasicButton::OnMouseHover(std::uint32_t flags, Point point)
-{
+void CBasicButton::OnMouseHover(std::uint32_t flags, Point point) {
     // The hover picture shows once the pointer has rested; the repaint is
     // driven by this message rather than by every move.
     OnMouseHoverHook(flags, point);
@@ -59,39 +54,33 @@ void CBasicButton::OnMouseHover(std::uint32_t flags, Point point)
     platform::Button::OnMouseHover(flags, point);
 }
 
-void CBasicButton::OnMouseLeave()
-{
+void CBasicButton::OnMouseLeave() {
     m_bHover = FALSE;
     OnMouseLeaveHook();
     Invalidate(true);
     platform::Button::OnMouseLeave();
 }
 
-platform::Style CBasicButton::PreCreateStyle(platform::Style style) const
-{
+platform::Style CBasicButton::PreCreateStyle(platform::Style style) const {
     return platform::Button::PreCreateStyle(style) | platform::BS_OWNERDRAW;
 }
 
-std::intptr_t CBasicButton::OnSetCheck(int state)
-{
+std::intptr_t CBasicButton::OnSetCheck(int state) {
     // The platform button's own check state is left alone.
     m_bChecked = (state == platform::BST_CHECKED || state == platform::BST_INDETERMINATE) ? TRUE : FALSE;
     Invalidate(true);
     return 0;
 }
 
-std::intptr_t CBasicButton::OnGetCheck()
-{
+std::intptr_t CBasicButton::OnGetCheck() {
     return m_bChecked ? 1 : 0;
 }
 
-void CBasicButton::DrawItem(DrawItemRequest& request)
-{
+void CBasicButton::DrawItem(DrawItemRequest& request) {
     DrawButton(request);
 }
 
-ButtonVisualState CBasicButton::VisualState(const DrawItemRequest& request) const
-{
+ButtonVisualState CBasicButton::VisualState(const DrawItemRequest& request) const {
     ButtonVisualState state;
     state.checked = m_bChecked != FALSE;
     state.pressed = (request.itemState & platform::ODS_SELECTED) != 0;
@@ -100,13 +89,11 @@ ButtonVisualState CBasicButton::VisualState(const DrawItemRequest& request) cons
     return state;
 }
 
-int CBasicButton::ChooseStateIndex(const DrawItemRequest& request) const
-{
+int CBasicButton::ChooseStateIndex(const DrawItemRequest& request) const {
     return ChooseButtonStateIndex(m_nStatusCount, VisualState(request));
 }
 
-void CBasicButton::DrawButton(DrawItemRequest& request)
-{
+void CBasicButton::DrawButton(DrawItemRequest& request) {
     if (request.dc == nullptr) {
         return;
     }
@@ -124,8 +111,7 @@ void CBasicButton::DrawButton(DrawItemRequest& request)
     request.dc->Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }
 
-void CBasicButton::DrawButtonText(Graphics& g, DrawItemRequest& request)
-{
+void CBasicButton::DrawButtonText(Graphics& g, DrawItemRequest& request) {
     if (!HasDrawableText()) {
         return;
     }

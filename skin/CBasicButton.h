@@ -33,8 +33,8 @@ public:
 
     // Both texts: the window's own (one argument) and the drawn one with its
     // offset (three).
-    using platform::Button::SetText;
     using CBasicPropertyFrame::SetText;
+    using platform::Button::SetText;
 
     BOOL m_bHover = FALSE;
     BOOL m_bChecked = FALSE;

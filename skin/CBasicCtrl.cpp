@@ -11,19 +11,16 @@ CBasicCtrl::CBasicCtrl() = default;
 
 CBasicCtrl::~CBasicCtrl() = default;
 
-void CBasicCtrl::DrawCtrl(DeviceContext& dc)
-{
+void CBasicCtrl::DrawCtrl(DeviceContext& dc) {
     (void)dc;
 }
 
-void CBasicCtrl::ReservedCtrlHook(void* pParam)
-{
+void CBasicCtrl::ReservedCtrlHook(void* pParam) {
     (void)pParam;
 }
 
 BOOL CBasicCtrl::RegisterCtrlClass(std::string_view className,
-                                   std::function<std::unique_ptr<platform::Window>()> factory)
-{
+                                   std::function<std::unique_ptr<platform::Window>()> factory) {
     platform::WindowClassInfo info;
     info.name = std::string(className);
     info.cursor = platform::Cursor::Arrow;
@@ -31,8 +28,7 @@ BOOL CBasicCtrl::RegisterCtrlClass(std::string_view className,
     return platform::WindowClassRegistry::Register(std::move(info)) ? TRUE : FALSE;
 }
 
-void CBasicCtrl::OnPaint(DeviceContext& dc)
-{
+void CBasicCtrl::OnPaint(DeviceContext& dc) {
     // One off-screen picture of the whole client area, copied once, so no
     // half-drawn state is ever visible.
     const Rect client = ClientRect();
@@ -41,14 +37,12 @@ void CBasicCtrl::OnPaint(DeviceContext& dc)
     dc.Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }
 
-bool CBasicCtrl::OnEraseBackground(DeviceContext& dc)
-{
+bool CBasicCtrl::OnEraseBackground(DeviceContext& dc) {
     (void)dc;
     return true;
 }
 
-void CBasicCtrl::OnLButtonDown(std::uint32_t flags, Point point)
-{
+void CBasicCtrl::OnLButtonDown(std::uint32_t flags, Point point) {
     if (platform::Window* parent = Parent()) {
         const Point inParent = parent->ScreenToClient(ClientToScreen(point));
         if (inParent.y < kCaptionDragHeight) {
@@ -61,14 +55,12 @@ void CBasicCtrl::OnLButtonDown(std::uint32_t flags, Point point)
     platform::Window::OnLButtonDown(flags, point);
 }
 
-void CBasicCtrl::OnSize(int sizeType, int cx, int cy)
-{
+void CBasicCtrl::OnSize(int sizeType, int cx, int cy) {
     platform::Window::OnSize(sizeType, cx, cy);
     OnSizeChanged(sizeType, cx, cy);
 }
 
-void CBasicCtrl::OnSizeChanged(int nType, int cx, int cy)
-{
+void CBasicCtrl::OnSizeChanged(int nType, int cx, int cy) {
     (void)nType;
     if (m_bNotifySize) {
         OnParentSizeChanged(cx - m_rcLastClient.Width(), cy - m_rcLastClient.Height());
@@ -76,15 +68,13 @@ void CBasicCtrl::OnSizeChanged(int nType, int cx, int cy)
     m_rcLastClient = ClientRect();
 }
 
-void CBasicCtrl::OnMouseLeave()
-{
+void CBasicCtrl::OnMouseLeave() {
     m_bHover = FALSE;
     Invalidate(true);
     platform::Window::OnMouseLeave();
 }
 
-void CBasicCtrl::DrawWrappedText(platform::Graphics& g, int extraRight, int scrollUp)
-{
+void CBasicCtrl::DrawWrappedText(platform::Graphics& g, int extraRight, int scrollUp) {
     if (!HasDrawableText()) {
         return;
     }

@@ -36,8 +36,8 @@ public:
 
     // Both texts: the window's own (one argument) and the drawn one with its
     // offset (three).
-    using platform::Window::SetText;
     using CBasicPropertyFrame::SetText;
+    using platform::Window::SetText;
 
     BOOL m_bHover = FALSE;
 

@@ -6,8 +6,7 @@ CBasicHeaderCtrl::CBasicHeaderCtrl() = default;
 
 CBasicHeaderCtrl::~CBasicHeaderCtrl() = default;
 
-void CBasicHeaderCtrl::DrawHeader(platform::DeviceContext& dc)
-{
+void CBasicHeaderCtrl::DrawHeader(platform::DeviceContext& dc) {
     {
         platform::Graphics g(dc);
         DrawBackground(Parent(), this, g, dc);
@@ -15,27 +14,23 @@ void CBasicHeaderCtrl::DrawHeader(platform::DeviceContext& dc)
     DrawHeaderItems(dc);
 }
 
-void CBasicHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc)
-{
+void CBasicHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc) {
     (void)dc;
 }
 
-void CBasicHeaderCtrl::OnPaint(platform::DeviceContext& dc)
-{
+void CBasicHeaderCtrl::OnPaint(platform::DeviceContext& dc) {
     const platform::Rect client = ClientRect();
     platform::MemoryDC memory(dc, client.Width(), client.Height());
     DrawHeader(memory);
     dc.Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }
 
-bool CBasicHeaderCtrl::OnEraseBackground(platform::DeviceContext& dc)
-{
+bool CBasicHeaderCtrl::OnEraseBackground(platform::DeviceContext& dc) {
     (void)dc;
     return true;
 }
 
-void CBasicHeaderCtrl::OnLayout(platform::HeaderLayout& layout)
-{
+void CBasicHeaderCtrl::OnLayout(platform::HeaderLayout& layout) {
     platform::Header::OnLayout(layout);
     const int height = ScaledHeaderHeight(m_fHeightScale, layout.header.Height());
     layout.header.bottom = layout.header.top + height;

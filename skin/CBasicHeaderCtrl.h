@@ -16,8 +16,8 @@ public:
     // Does nothing here; the derived headers draw their items.
     virtual void DrawHeaderItems(platform::DeviceContext& dc);
 
-    using platform::Window::SetText;
     using CBasicPropertyFrame::SetText;
+    using platform::Window::SetText;
 
     float m_fHeightScale = 1.0f;
 

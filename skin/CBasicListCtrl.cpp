@@ -6,16 +6,14 @@ CBasicListCtrl::CBasicListCtrl() = default;
 
 CBasicListCtrl::~CBasicListCtrl() = default;
 
-void CBasicListCtrl::OnNcCalcSize(platform::Rect& proposedClient)
-{
+void CBasicListCtrl::OnNcCalcSize(platform::Rect& proposedClient) {
     if ((m_nPaintMode & PAINT_BORDER) != 0) {
         proposedClient = proposedClient.Deflate(1);
     }
     platform::ListView::OnNcCalcSize(proposedClient);
 }
 
-void CBasicListCtrl::OnNcPaint(platform::DeviceContext& windowDc)
-{
+void CBasicListCtrl::OnNcPaint(platform::DeviceContext& windowDc) {
     if ((m_nPaintMode & PAINT_BORDER) == 0) {
         return;
     }

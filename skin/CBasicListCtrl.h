@@ -12,8 +12,8 @@ public:
     CBasicListCtrl();
     ~CBasicListCtrl() override;
 
-    using platform::Window::SetText;
     using CBasicPropertyFrame::SetText;
+    using platform::Window::SetText;
     // SetTextColor(ColorRef) of a list is the list view's row colour (as
     // LVM_SETTEXTCOLOR); the frame's text colour, which self-painted lists
     // draw with, is CBasicPropertyFrame::SetTextColor.

@@ -12,22 +12,19 @@ using platform::Window;
 namespace {
 
 // The window rectangle of `self` in the client coordinates of `parent`.
-Rect WindowRectInClientOf(const Window& self, const Window& parent)
-{
+Rect WindowRectInClientOf(const Window& self, const Window& parent) {
     return parent.ScreenToClient(self.WindowRect());
 }
 
-} // namespace
+}  // namespace
 
 CBasicPropertyFrame::CBasicPropertyFrame()
-    : m_pTextFont(std::make_unique<platform::Font>(kDefaultSkinFontFace, static_cast<float>(kDefaultSkinFontSize)))
-{
-}
+    : m_pTextFont(
+          std::make_unique<platform::Font>(kDefaultSkinFontFace, static_cast<float>(kDefaultSkinFontSize))) {}
 
 CBasicPropertyFrame::~CBasicPropertyFrame() = default;
 
-void CBasicPropertyFrame::DrawBackground(Window* pParent, Window* pSelf, Graphics& g, DeviceContext& dc)
-{
+void CBasicPropertyFrame::DrawBackground(Window* pParent, Window* pSelf, Graphics& g, DeviceContext& dc) {
     if ((m_nPaintMode & PAINT_PARENTBG) != 0 && pParent != nullptr && pSelf != nullptr) {
         const Rect place = WindowRectInClientOf(*pSelf, *pParent);
         const int w = place.Width();
@@ -61,8 +58,7 @@ void CBasicPropertyFrame::DrawBackground(Window* pParent, Window* pSelf, Graphic
     }
 }
 
-void CBasicPropertyFrame::MoveWithParent(Window* hCtrl, int dx, int dy, int nHorzMode, int nVertMode)
-{
+void CBasicPropertyFrame::MoveWithParent(Window* hCtrl, int dx, int dy, int nHorzMode, int nVertMode) {
     if (hCtrl == nullptr) {
         return;
     }
@@ -88,14 +84,12 @@ void CBasicPropertyFrame::MoveWithParent(Window* hCtrl, int dx, int dy, int nHor
     hCtrl->Move(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, true);
 }
 
-void CBasicPropertyFrame::OnParentSizeChanged(int dx, int dy)
-{
+void CBasicPropertyFrame::OnParentSizeChanged(int dx, int dy) {
     (void)dx;
     (void)dy;
 }
 
-void CBasicPropertyFrame::SetBGImage(const std::string& path, int statusCount, int x, int y)
-{
+void CBasicPropertyFrame::SetBGImage(const std::string& path, int statusCount, int x, int y) {
     m_pBGImage.reset();
     m_ptImagePos = Point{x, y};
     // A missing or unreadable file still gives a picture object, an empty
@@ -104,8 +98,7 @@ void CBasicPropertyFrame::SetBGImage(const std::string& path, int statusCount, i
     UpdateImageMetrics(statusCount);
 }
 
-void CBasicPropertyFrame::UpdateImageMetrics(int statusCount)
-{
+void CBasicPropertyFrame::UpdateImageMetrics(int statusCount) {
     if (!m_pBGImage) {
         return;
     }
@@ -116,31 +109,26 @@ void CBasicPropertyFrame::UpdateImageMetrics(int statusCount)
     m_nStatusWidth = metrics.statusWidth;
 }
 
-void CBasicPropertyFrame::SetBGColor(COLORREF color)
-{
+void CBasicPropertyFrame::SetBGColor(COLORREF color) {
     m_clrBG = ColorRefToArgb(color);
 }
 
-void CBasicPropertyFrame::SetTextColor(COLORREF color)
-{
+void CBasicPropertyFrame::SetTextColor(COLORREF color) {
     m_clrText = ColorRefToArgb(color);
 }
 
-void CBasicPropertyFrame::SetText(std::string_view text, int x, int y)
-{
+void CBasicPropertyFrame::SetText(std::string_view text, int x, int y) {
     m_strText = std::string(text);
     m_ptTextOffset = Point{x, y};
 }
 
-void CBasicPropertyFrame::SetTextFont(const std::string& faceName, int size)
-{
+void CBasicPropertyFrame::SetTextFont(const std::string& faceName, int size) {
     m_pTextFont.reset();
     // A size of 0 or less gives an unusable font: no text is drawn with it.
     m_pTextFont = std::make_unique<platform::Font>(faceName, static_cast<float>(size));
 }
 
-void CBasicPropertyFrame::CreateToolTip(Window* hCtrl, std::string_view text)
-{
+void CBasicPropertyFrame::CreateToolTip(Window* hCtrl, std::string_view text) {
     if (hCtrl == nullptr) {
         return;
     }
@@ -154,8 +142,7 @@ void CBasicPropertyFrame::CreateToolTip(Window* hCtrl, std::string_view text)
     m_hToolTip = std::move(tip);
 }
 
-void CBasicPropertyFrame::CaptureBackground(DeviceContext& dc, Window* hCtrl, Window* hParent)
-{
+void CBasicPropertyFrame::CaptureBackground(DeviceContext& dc, Window* hCtrl, Window* hParent) {
     if (hCtrl == nullptr || hParent == nullptr || !dc.IsValid()) {
         return;
     }
@@ -167,8 +154,7 @@ void CBasicPropertyFrame::CaptureBackground(DeviceContext& dc, Window* hCtrl, Wi
     m_dcBGSnapshot = std::move(snapshot);
 }
 
-void CBasicPropertyFrame::DrawStatusImage(Graphics& g, int index, int x, int y)
-{
+void CBasicPropertyFrame::DrawStatusImage(Graphics& g, int index, int x, int y) {
     if (m_nStatusWidth == 0 || m_nImageHeight == 0) {
         UpdateImageMetrics(m_nStatusCount);
     }
@@ -177,11 +163,11 @@ void CBasicPropertyFrame::DrawStatusImage(Graphics& g, int index, int x, int y)
     if (!m_pBGImage || index < 0 || index >= m_nStatusCount) {
         return;
     }
-    const Rect source = Rect::FromXywh(StatusSourceX(index, m_nStatusWidth), 0, m_nStatusWidth, m_nImageHeight);
+    const Rect source =
+        Rect::FromXywh(StatusSourceX(index, m_nStatusWidth), 0, m_nStatusWidth, m_nImageHeight);
     g.DrawImage(*m_pBGImage, Rect::FromXywh(x, y, m_nStatusWidth, m_nImageHeight), source);
 }
 
-bool CBasicPropertyFrame::HasDrawableText() const
-{
+bool CBasicPropertyFrame::HasDrawableText() const {
     return m_strText.has_value() && !m_strText->empty() && m_pTextFont && m_pTextFont->IsUsable();
 }

@@ -68,8 +68,7 @@ public:
     // hParent's freshly painted client area.
     void CaptureBackground(platform::DeviceContext& dc, platform::Window* hCtrl, platform::Window* hParent);
 
-    static constexpr ARGB ColorRefToArgb(COLORREF color)
-    {
+    static constexpr ARGB ColorRefToArgb(COLORREF color) {
         return 0xFF000000u | (color & 0xFFu) << 16 | ((color >> 8) & 0xFFu) << 8 | ((color >> 16) & 0xFFu);
     }
 
@@ -78,7 +77,9 @@ public:
     // been set before it could be measured). Nothing without a picture or
     // for an index the strip does not have.
     void DrawStatusImage(platform::Graphics& g, int index, int x, int y);
-    void DrawStatusImage(platform::Graphics& g, int index) { DrawStatusImage(g, index, m_ptImagePos.x, m_ptImagePos.y); }
+    void DrawStatusImage(platform::Graphics& g, int index) {
+        DrawStatusImage(g, index, m_ptImagePos.x, m_ptImagePos.y);
+    }
     // Whether there is a text and a font it can be drawn with.
     bool HasDrawableText() const;
 

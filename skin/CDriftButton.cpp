@@ -1,11 +1,9 @@
 #include "skin/CDriftButton.h"
 
-CDriftButton::CDriftButton()
-{
+CDriftButton::CDriftButton() {
     RegisterWindowClass();
 }
 
-void CDriftButton::RegisterWindowClass()
-{
+void CDriftButton::RegisterWindowClass() {
     RegisterButtonClass(kDriftButtonClass, [] { return std::make_unique<CDriftButton>(); });
 }

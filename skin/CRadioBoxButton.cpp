@@ -2,18 +2,15 @@
 
 #include "skin/SkinMessages.h"
 
-CRadioBoxButton::CRadioBoxButton()
-{
+CRadioBoxButton::CRadioBoxButton() {
     RegisterWindowClass();
 }
 
-void CRadioBoxButton::RegisterWindowClass()
-{
+void CRadioBoxButton::RegisterWindowClass() {
     RegisterButtonClass(kRadioBoxButtonClass, [] { return std::make_unique<CRadioBoxButton>(); });
 }
 
-bool CRadioBoxButton::OnClicked()
-{
+bool CRadioBoxButton::OnClicked() {
     m_bChecked = TRUE;
     Invalidate(true);
 

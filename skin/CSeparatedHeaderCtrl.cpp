@@ -7,16 +7,14 @@ CSeparatedHeaderCtrl::CSeparatedHeaderCtrl() = default;
 
 CSeparatedHeaderCtrl::~CSeparatedHeaderCtrl() = default;
 
-void CSeparatedHeaderCtrl::SetClipImage(const std::string& path)
-{
+void CSeparatedHeaderCtrl::SetClipImage(const std::string& path) {
     m_pClipImage.reset();
     m_pClipImage = std::make_unique<platform::Picture>(platform::Picture::Load(path));
     m_nClipWidth = m_pClipImage->Width();
     m_nClipHeight = m_pClipImage->Height();
 }
 
-void CSeparatedHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc)
-{
+void CSeparatedHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc) {
     platform::Graphics g(dc);
     const platform::Rect client = ClientRect();
     DrawHeaderGround(g, client);
@@ -48,23 +46,22 @@ void CSeparatedHeaderCtrl::DrawHeaderItems(platform::DeviceContext& dc)
         if (drawText) {
             const std::string title = CutToCharacters(item.text, kHeaderTitleMaxLength);
             g.DrawString(title, *m_pTextFont, m_clrText,
-                         platform::RectF{static_cast<float>(rect.left - m_nClipOffset), static_cast<float>(rect.top + 3),
-                                         static_cast<float>(rect.Width()), static_cast<float>(rect.Height() - 3)},
+                         platform::RectF{static_cast<float>(rect.left - m_nClipOffset),
+                                         static_cast<float>(rect.top + 3), static_cast<float>(rect.Width()),
+                                         static_cast<float>(rect.Height() - 3)},
                          centred);
         }
     }
 }
 
-void CSeparatedHeaderCtrl::OnMouseMove(std::uint32_t flags, platform::Point point)
-{
+void CSeparatedHeaderCtrl::OnMouseMove(std::uint32_t flags, platform::Point point) {
     if (!m_bHover) {
         m_bHover = TrackMouse(platform::TME_HOVER | platform::TME_LEAVE, 1) ? TRUE : FALSE;
     }
     CBasicHeaderCtrl::OnMouseMove(flags, point);
 }
 
-void CSeparatedHeaderCtrl::OnMouseLeave()
-{
+void CSeparatedHeaderCtrl::OnMouseLeave() {
     m_bHover = FALSE;
     Invalidate(true);
     CBasicHeaderCtrl::OnMouseLeave();

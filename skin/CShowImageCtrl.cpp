@@ -1,17 +1,14 @@
 #include "skin/CShowImageCtrl.h"
 
-CShowImageCtrl::CShowImageCtrl()
-{
+CShowImageCtrl::CShowImageCtrl() {
     RegisterWindowClass();
 }
 
-void CShowImageCtrl::RegisterWindowClass()
-{
+void CShowImageCtrl::RegisterWindowClass() {
     RegisterCtrlClass(kShowImageCtrlClass, [] { return std::make_unique<CShowImageCtrl>(); });
 }
 
-void CShowImageCtrl::DrawCtrl(platform::DeviceContext& dc)
-{
+void CShowImageCtrl::DrawCtrl(platform::DeviceContext& dc) {
     platform::Graphics g(dc);
     g.SetSmoothingMode(platform::SmoothingMode::HighSpeed);
     DrawBackground(Parent(), this, g, dc);

@@ -17,29 +17,24 @@ using platform::RectF;
 
 namespace {
 
-ScrollState StateOf(const platform::ScrollBar& bar)
-{
+ScrollState StateOf(const platform::ScrollBar& bar) {
     const platform::ScrollInfo info = bar.GetScrollInfo();
     return ScrollState{info.min, info.max, info.page, info.pos, info.trackPos};
 }
 
-} // namespace
+}  // namespace
 
-CShowTaskListCtrl::CShowTaskListCtrl()
-    : m_pPercentFont(std::make_unique<platform::Font>("Arial", 11.0f))
-{
+CShowTaskListCtrl::CShowTaskListCtrl() : m_pPercentFont(std::make_unique<platform::Font>("Arial", 11.0f)) {
     m_wndHeader.m_nBandHeight = m_nHeaderHeight;
 }
 
 CShowTaskListCtrl::~CShowTaskListCtrl() = default;
 
-TaskListMetrics CShowTaskListCtrl::Metrics() const
-{
+TaskListMetrics CShowTaskListCtrl::Metrics() const {
     return TaskListMetrics{m_nRowHeight, m_nSelRowHeight, m_nHeaderHeight, m_nVScrollWidth, m_nHScrollHeight};
 }
 
-std::vector<int> CShowTaskListCtrl::ColumnWidths() const
-{
+std::vector<int> CShowTaskListCtrl::ColumnWidths() const {
     std::vector<int> widths;
     for (const platform::ListColumn& column : Columns()) {
         widths.push_back(column.width);
@@ -47,8 +42,7 @@ std::vector<int> CShowTaskListCtrl::ColumnWidths() const
     return widths;
 }
 
-TaskListSelection CShowTaskListCtrl::ReadSelection() const
-{
+TaskListSelection CShowTaskListCtrl::ReadSelection() const {
     TaskListSelection selection;
     selection.selected.resize(static_cast<std::size_t>(GetItemCount()));
     for (int row = 0; row < GetItemCount(); ++row) {
@@ -58,8 +52,7 @@ TaskListSelection CShowTaskListCtrl::ReadSelection() const
     return selection;
 }
 
-void CShowTaskListCtrl::WriteSelection(const TaskListSelection& selection)
-{
+void CShowTaskListCtrl::WriteSelection(const TaskListSelection& selection) {
     for (int row = 0; row < GetItemCount() && row < static_cast<int>(selection.selected.size()); ++row) {
         const bool selected = selection.selected[static_cast<std::size_t>(row)];
         if ((GetItemState(row, platform::LVIS_SELECTED) != 0) != selected) {
@@ -69,25 +62,21 @@ void CShowTaskListCtrl::WriteSelection(const TaskListSelection& selection)
     m_nAnchor = selection.anchor;
 }
 
-int CShowTaskListCtrl::SingleSelection() const
-{
+int CShowTaskListCtrl::SingleSelection() const {
     return GetSelectedCount() == 1 ? GetNextItem(-1, platform::LVNI_SELECTED) : kNoRow;
 }
 
-int CShowTaskListCtrl::VerticalPosition() const
-{
+int CShowTaskListCtrl::VerticalPosition() const {
     return m_wndVScroll.IsCreated() ? m_wndVScroll.Position() : 0;
 }
 
-int CShowTaskListCtrl::HorizontalPosition() const
-{
+int CShowTaskListCtrl::HorizontalPosition() const {
     return m_wndHScroll.IsCreated() ? m_wndHScroll.Position() : 0;
 }
 
 // --- Creation ------------------------------------------------------------------
 
-int CShowTaskListCtrl::OnCreate()
-{
+int CShowTaskListCtrl::OnCreate() {
     if (CBasicDrawListCtrl::OnCreate() == -1) {
         return -1;
     }
@@ -105,24 +94,22 @@ int CShowTaskListCtrl::OnCreate()
     // The tip: a bordered text box on its own colour, hidden until needed.
     m_wndTip.m_nPaintMode = PAINT_BORDER | PAINT_BGCOLOR;
     m_wndTip.m_clrBG = m_clrTipBG | 0xFF000000u;
-    m_wndTip.CreateEx(kShowTextCtrlClass, "", platform::WS_CHILD | platform::WS_VISIBLE, Rect{0, 0, 10, 10}, this,
-                      kTaskListTipId);
+    m_wndTip.CreateEx(kShowTextCtrlClass, "", platform::WS_CHILD | platform::WS_VISIBLE, Rect{0, 0, 10, 10},
+                      this, kTaskListTipId);
     m_wndTip.m_clrText = m_clrTipText;
     m_wndTip.Show(platform::SW_HIDE);
     return 0;
 }
 
-void CShowTaskListCtrl::OnDestroy()
-{
+void CShowTaskListCtrl::OnDestroy() {
     CBasicDrawListCtrl::OnDestroy();
     if (m_wndTip.IsCreated()) {
         m_wndTip.Destroy();
     }
 }
 
-void CShowTaskListCtrl::SetProgressBar(const std::string& barPath, const std::string& fillPath, int left, int top,
-                                       int width, int height)
-{
+void CShowTaskListCtrl::SetProgressBar(const std::string& barPath, const std::string& fillPath, int left,
+                                       int top, int width, int height) {
     m_pBarImage = std::make_unique<platform::Picture>(platform::Picture::Load(barPath));
     m_pBarFillImage = std::make_unique<platform::Picture>(platform::Picture::Load(fillPath));
     m_nBarLeft = left;
@@ -134,8 +121,7 @@ void CShowTaskListCtrl::SetProgressBar(const std::string& barPath, const std::st
 
 // --- Geometry ------------------------------------------------------------------
 
-void CShowTaskListCtrl::InvalidateRows()
-{
+void CShowTaskListCtrl::InvalidateRows() {
     if (!IsCreated()) {
         return;
     }
@@ -150,15 +136,13 @@ void CShowTaskListCtrl::InvalidateRows()
     InvalidateRect(rows, true);
 }
 
-void CShowTaskListCtrl::OnSizeChanged(int nType, int cx, int cy)
-{
+void CShowTaskListCtrl::OnSizeChanged(int nType, int cx, int cy) {
     UpdateScrollBars();
     InvalidateRows();
     CBasicDrawListCtrl::OnSizeChanged(nType, cx, cy);
 }
 
-void CShowTaskListCtrl::UpdateScrollBars()
-{
+void CShowTaskListCtrl::UpdateScrollBars() {
     if (!m_wndVScroll.IsCreated() || !m_wndHScroll.IsCreated()) {
         return;
     }
@@ -177,9 +161,10 @@ void CShowTaskListCtrl::UpdateScrollBars()
     for (int width : ColumnWidths()) {
         columnSum += width;
     }
-    const TaskListScrollPlan plan = PlanTaskListScrollBars(
-        TaskListScrollInput{GetItemCount(), SingleSelection() != kNoRow, client.Width(), client.Height(), columnSum},
-        Metrics());
+    const TaskListScrollPlan plan =
+        PlanTaskListScrollBars(TaskListScrollInput{GetItemCount(), SingleSelection() != kNoRow,
+                                                   client.Width(), client.Height(), columnSum},
+                               Metrics());
 
     platform::ScrollInfo vertical;
     vertical.mask = platform::SIF_RANGE | platform::SIF_PAGE | platform::SIF_POS;
@@ -194,9 +179,10 @@ void CShowTaskListCtrl::UpdateScrollBars()
     m_wndHScroll.SetScrollInfo(horizontal, true);
     m_wndHeader.m_nClipOffset = 0;
 
-    m_wndVScroll.Move(Rect::FromXywh(client.right - m_nVScrollWidth, m_nHeaderHeight, m_nVScrollWidth,
-                                     client.bottom - (plan.showHorizontal ? m_nHScrollHeight : 0) - m_nHeaderHeight),
-                      true);
+    m_wndVScroll.Move(
+        Rect::FromXywh(client.right - m_nVScrollWidth, m_nHeaderHeight, m_nVScrollWidth,
+                       client.bottom - (plan.showHorizontal ? m_nHScrollHeight : 0) - m_nHeaderHeight),
+        true);
     m_wndHScroll.Move(Rect::FromXywh(client.left, client.bottom - m_nHScrollHeight,
                                      client.Width() - (plan.showVertical ? 16 : 0), m_nHScrollHeight),
                       true);
@@ -204,20 +190,17 @@ void CShowTaskListCtrl::UpdateScrollBars()
     m_wndHScroll.Show(plan.showHorizontal ? platform::SW_SHOW : platform::SW_HIDE);
 }
 
-int CShowTaskListCtrl::HitTestRow(Point point) const
-{
+int CShowTaskListCtrl::HitTestRow(Point point) const {
     return TaskListHitTestRow(point.y, VerticalPosition(), SingleSelection(), GetItemCount(), Metrics());
 }
 
-int CShowTaskListCtrl::HitTestColumn(int x) const
-{
+int CShowTaskListCtrl::HitTestColumn(int x) const {
     return TaskListHitTestColumn(x, HorizontalPosition(), ColumnWidths());
 }
 
 // --- Painting ------------------------------------------------------------------
 
-void CShowTaskListCtrl::DrawList(DeviceContext& dc)
-{
+void CShowTaskListCtrl::DrawList(DeviceContext& dc) {
     {
         Graphics g(dc);
         DrawBackground(Parent(), this, g, dc);
@@ -227,8 +210,7 @@ void CShowTaskListCtrl::DrawList(DeviceContext& dc)
     m_wndHeader.CaptureBackground(dc, &m_wndHeader, this);
 }
 
-void CShowTaskListCtrl::DrawListItems(DeviceContext& dc)
-{
+void CShowTaskListCtrl::DrawListItems(DeviceContext& dc) {
     Graphics g(dc);
     g.SetSmoothingMode(platform::SmoothingMode::HighSpeed);
     const int vScroll = VerticalPosition();
@@ -276,7 +258,8 @@ void CShowTaskListCtrl::DrawListItems(DeviceContext& dc)
         const int icon = TaskStatusIconIndex(status, GetItemText(row, kTaskFlagSubitem),
                                              GetItemText(row, kTaskRunningFlagSubitem));
         if (icon >= 0) {
-            DrawStatusImage(g, icon, client.left - hScroll + 10 + m_ptImagePos.x, span.top + 6 + m_ptImagePos.y);
+            DrawStatusImage(g, icon, client.left - hScroll + 10 + m_ptImagePos.x,
+                            span.top + 6 + m_ptImagePos.y);
         }
     }
 
@@ -288,8 +271,8 @@ void CShowTaskListCtrl::DrawListItems(DeviceContext& dc)
     }
 }
 
-void CShowTaskListCtrl::DrawProgressCell(Graphics& g, int x, int width, int top, int hScroll, const std::string& text)
-{
+void CShowTaskListCtrl::DrawProgressCell(Graphics& g, int x, int width, int top, int hScroll,
+                                         const std::string& text) {
     const ProgressCellLayout layout = LayoutProgressCell(width, m_nBarLeft, m_nBarWidth, text);
     if (!layout.drawn) {
         return;
@@ -311,16 +294,15 @@ void CShowTaskListCtrl::DrawProgressCell(Graphics& g, int x, int width, int top,
         centred.alignment = platform::StringAlignment::Center;
         centred.lineAlignment = platform::StringAlignment::Center;
         g.DrawString(text, *m_pPercentFont, m_clrText,
-                     RectF{static_cast<float>(barX), static_cast<float>(barY), static_cast<float>(m_nBarWidth),
-                           static_cast<float>(m_nBarHeight)},
+                     RectF{static_cast<float>(barX), static_cast<float>(barY),
+                           static_cast<float>(m_nBarWidth), static_cast<float>(m_nBarHeight)},
                      centred);
     }
 }
 
 // --- Selection -----------------------------------------------------------------
 
-void CShowTaskListCtrl::OnLButtonDown(std::uint32_t flags, Point point)
-{
+void CShowTaskListCtrl::OnLButtonDown(std::uint32_t flags, Point point) {
     SetCapture();
     const int row = HitTestRow(point);
     TaskListSelection selection = ReadSelection();
@@ -335,14 +317,14 @@ void CShowTaskListCtrl::OnLButtonDown(std::uint32_t flags, Point point)
         return;
     }
     m_bBandActive = FALSE;
-    ApplyLeftPress(selection, row,
-                   SelectionModifiers{(flags & platform::MK_SHIFT) != 0, (flags & platform::MK_CONTROL) != 0});
+    ApplyLeftPress(
+        selection, row,
+        SelectionModifiers{(flags & platform::MK_SHIFT) != 0, (flags & platform::MK_CONTROL) != 0});
     WriteSelection(selection);
     InvalidateRows();
 }
 
-void CShowTaskListCtrl::OnLButtonUp(std::uint32_t flags, Point point)
-{
+void CShowTaskListCtrl::OnLButtonUp(std::uint32_t flags, Point point) {
     (void)flags;
     ReleaseCapture();
     if (!m_bBandActive) {
@@ -350,26 +332,25 @@ void CShowTaskListCtrl::OnLButtonUp(std::uint32_t flags, Point point)
     }
     m_bBandActive = FALSE;
     const Rect client = ClientRect();
-    const BandRect band =
-        TaskListBandRect(m_ptBandStart.x, m_ptBandStart.y, point.x, point.y, client.right, client.bottom, Metrics());
+    const BandRect band = TaskListBandRect(m_ptBandStart.x, m_ptBandStart.y, point.x, point.y, client.right,
+                                           client.bottom, Metrics());
     TaskListSelection selection = ReadSelection();
     ApplyBandSelection(selection, band.top, band.bottom, VerticalPosition(), Metrics());
     WriteSelection(selection);
     InvalidateRows();
 }
 
-void CShowTaskListCtrl::OnRButtonDown(std::uint32_t flags, Point point)
-{
+void CShowTaskListCtrl::OnRButtonDown(std::uint32_t flags, Point point) {
     TaskListSelection selection = ReadSelection();
-    if (ApplyRightPress(selection, HitTestRow(point),
-                        SelectionModifiers{(flags & platform::MK_SHIFT) != 0, (flags & platform::MK_CONTROL) != 0})) {
+    if (ApplyRightPress(
+            selection, HitTestRow(point),
+            SelectionModifiers{(flags & platform::MK_SHIFT) != 0, (flags & platform::MK_CONTROL) != 0})) {
         WriteSelection(selection);
         InvalidateRows();
     }
 }
 
-void CShowTaskListCtrl::OnRButtonUp(std::uint32_t flags, Point point)
-{
+void CShowTaskListCtrl::OnRButtonUp(std::uint32_t flags, Point point) {
     (void)flags;
     (void)point;
     if (platform::Window* parent = Parent()) {
@@ -379,15 +360,13 @@ void CShowTaskListCtrl::OnRButtonUp(std::uint32_t flags, Point point)
 
 // --- Scrolling -----------------------------------------------------------------
 
-void CShowTaskListCtrl::OnNcCalcSize(Rect& proposedClient)
-{
+void CShowTaskListCtrl::OnNcCalcSize(Rect& proposedClient) {
     // The list view must never show its own scroll bars.
     ModifyStyle(platform::WS_VSCROLL | platform::WS_HSCROLL, 0);
     CBasicDrawListCtrl::OnNcCalcSize(proposedClient);
 }
 
-void CShowTaskListCtrl::OnVScroll(int code, int position, platform::Window* scrollBar)
-{
+void CShowTaskListCtrl::OnVScroll(int code, int position, platform::Window* scrollBar) {
     if (scrollBar == &m_wndVScroll) {
         const ScrollState state = StateOf(m_wndVScroll);
         const int wanted = RequestedScrollPosition(ScrollRequestFromCode(code), state);
@@ -398,8 +377,7 @@ void CShowTaskListCtrl::OnVScroll(int code, int position, platform::Window* scro
     CBasicDrawListCtrl::OnVScroll(code, position, scrollBar);
 }
 
-void CShowTaskListCtrl::OnHScroll(int code, int position, platform::Window* scrollBar)
-{
+void CShowTaskListCtrl::OnHScroll(int code, int position, platform::Window* scrollBar) {
     if (scrollBar == &m_wndHScroll) {
         const ScrollState state = StateOf(m_wndHScroll);
         m_wndHScroll.SetPosition(RequestedScrollPosition(ScrollRequestFromCode(code), state), true);
@@ -408,8 +386,7 @@ void CShowTaskListCtrl::OnHScroll(int code, int position, platform::Window* scro
     CBasicDrawListCtrl::OnHScroll(code, position, scrollBar);
 }
 
-void CShowTaskListCtrl::HorizontalStep(int change)
-{
+void CShowTaskListCtrl::HorizontalStep(int change) {
     const ScrollState state = StateOf(m_wndHScroll);
     const int position = ClampScrollPosition(state.position + change, state);
     m_wndHScroll.SetPosition(position, true);
@@ -419,8 +396,7 @@ void CShowTaskListCtrl::HorizontalStep(int change)
     InvalidateRows();
 }
 
-bool CShowTaskListCtrl::OnMouseWheel(std::uint32_t flags, int delta, Point screenPoint)
-{
+bool CShowTaskListCtrl::OnMouseWheel(std::uint32_t flags, int delta, Point screenPoint) {
     bool used = false;
     if (m_wndVScroll.IsCreated() && m_wndVScroll.IsVisible()) {
         const ScrollState state = StateOf(m_wndVScroll);
@@ -438,8 +414,7 @@ bool CShowTaskListCtrl::OnMouseWheel(std::uint32_t flags, int delta, Point scree
 
 // --- Tip -----------------------------------------------------------------------
 
-void CShowTaskListCtrl::OnMouseMove(std::uint32_t flags, Point point)
-{
+void CShowTaskListCtrl::OnMouseMove(std::uint32_t flags, Point point) {
     m_ptMouse = point;
     if (!m_bTracking) {
         m_bTracking = TrackMouse(platform::TME_HOVER | platform::TME_LEAVE, 1) ? TRUE : FALSE;
@@ -450,8 +425,7 @@ void CShowTaskListCtrl::OnMouseMove(std::uint32_t flags, Point point)
     (void)flags;
 }
 
-void CShowTaskListCtrl::OnMouseLeave()
-{
+void CShowTaskListCtrl::OnMouseLeave() {
     m_ptMouse = Point{-1, -1};
     CarryOut(m_tipState.OnMouseLeave());
     m_bTracking = FALSE;
@@ -459,38 +433,34 @@ void CShowTaskListCtrl::OnMouseLeave()
     CBasicDrawListCtrl::OnMouseLeave();
 }
 
-Point CShowTaskListCtrl::CursorInClient() const
-{
+Point CShowTaskListCtrl::CursorInClient() const {
     return ScreenToClient(GetHost().PointerPosition());
 }
 
-void CShowTaskListCtrl::OnTimer(std::uintptr_t id)
-{
+void CShowTaskListCtrl::OnTimer(std::uintptr_t id) {
     switch (id) {
-    case kTipHoverTimer: {
-        const Point cursor = CursorInClient();
-        CarryOut(m_tipState.OnHoverTimer(cursor.x, cursor.y));
-        break;
-    }
-    case kTipHideTimer:
-        CarryOut(m_tipState.OnHideTimer());
-        break;
-    case kTipCheckTimer:
-        CarryOut(m_tipState.OnCheckTimer(HitTestRow(CursorInClient())));
-        break;
-    default:
-        break;
+        case kTipHoverTimer: {
+            const Point cursor = CursorInClient();
+            CarryOut(m_tipState.OnHoverTimer(cursor.x, cursor.y));
+            break;
+        }
+        case kTipHideTimer:
+            CarryOut(m_tipState.OnHideTimer());
+            break;
+        case kTipCheckTimer:
+            CarryOut(m_tipState.OnCheckTimer(HitTestRow(CursorInClient())));
+            break;
+        default:
+            break;
     }
     CBasicDrawListCtrl::OnTimer(id);
 }
 
-void CShowTaskListCtrl::HideTip()
-{
+void CShowTaskListCtrl::HideTip() {
     CarryOut(m_tipState.OnHideTimer());
 }
 
-void CShowTaskListCtrl::CarryOut(const TipCommands& commands)
-{
+void CShowTaskListCtrl::CarryOut(const TipCommands& commands) {
     if (commands.stopHoverTimer) {
         KillTimer(kTipHoverTimer);
     }
@@ -518,11 +488,11 @@ void CShowTaskListCtrl::CarryOut(const TipCommands& commands)
     }
 }
 
-void CShowTaskListCtrl::ShowTipAt(Point point)
-{
+void CShowTaskListCtrl::ShowTipAt(Point point) {
     const int row = HitTestRow(point);
     const int column = HitTestColumn(point.x);
-    if (row == kNoRow || column == kNoRow || !m_wndTip.IsCreated() || !m_pTextFont || !m_pTextFont->IsUsable()) {
+    if (row == kNoRow || column == kNoRow || !m_wndTip.IsCreated() || !m_pTextFont ||
+        !m_pTextFont->IsUsable()) {
         return;
     }
     const std::string text = GetItemText(row, column);

@@ -117,5 +117,6 @@ private:
     void CarryOut(const TipCommands& commands);
     void ShowTipAt(platform::Point point);
     platform::Point CursorInClient() const;
-    void DrawProgressCell(platform::Graphics& g, int x, int width, int top, int hScroll, const std::string& text);
+    void DrawProgressCell(platform::Graphics& g, int x, int width, int top, int hScroll,
+                          const std::string& text);
 };

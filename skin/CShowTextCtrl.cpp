@@ -4,26 +4,21 @@
 #include "skin/DisplayTextLayout.h"
 #include "skin/ScrollRequest.h"
 
-CShowTextCtrl::CShowTextCtrl()
-    : m_wndVScroll(std::make_unique<platform::ScrollBar>())
-{
+CShowTextCtrl::CShowTextCtrl() : m_wndVScroll(std::make_unique<platform::ScrollBar>()) {
     RegisterWindowClass();
 }
 
 CShowTextCtrl::~CShowTextCtrl() = default;
 
-void CShowTextCtrl::RegisterWindowClass()
-{
+void CShowTextCtrl::RegisterWindowClass() {
     RegisterCtrlClass(kShowTextCtrlClass, [] { return std::make_unique<CShowTextCtrl>(); });
 }
 
-bool CShowTextCtrl::ScrollBarShown() const
-{
+bool CShowTextCtrl::ScrollBarShown() const {
     return m_bScrollMode && m_wndVScroll && m_wndVScroll->IsCreated() && m_wndVScroll->IsVisible();
 }
 
-void CShowTextCtrl::DrawCtrl(platform::DeviceContext& dc)
-{
+void CShowTextCtrl::DrawCtrl(platform::DeviceContext& dc) {
     platform::Graphics g(dc);
     DrawBackground(Parent(), this, g, dc);
     if (ScrollBarShown()) {
@@ -33,8 +28,7 @@ void CShowTextCtrl::DrawCtrl(platform::DeviceContext& dc)
     }
 }
 
-void CShowTextCtrl::MeasureTextExtent(platform::Size& size)
-{
+void CShowTextCtrl::MeasureTextExtent(platform::Size& size) {
     if (!HasDrawableText()) {
         size = platform::Size{};
         return;
@@ -53,8 +47,7 @@ void CShowTextCtrl::MeasureTextExtent(platform::Size& size)
     size = platform::Size{extent.width, extent.height};
 }
 
-void CShowTextCtrl::OnVScroll(int code, int position, platform::Window* scrollBar)
-{
+void CShowTextCtrl::OnVScroll(int code, int position, platform::Window* scrollBar) {
     if (m_wndVScroll && m_wndVScroll->IsCreated()) {
         const platform::ScrollInfo info = m_wndVScroll->GetScrollInfo();
         const ScrollState state{info.min, info.max, info.page, info.pos, info.trackPos};

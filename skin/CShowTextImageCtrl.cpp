@@ -1,17 +1,14 @@
 #include "skin/CShowTextImageCtrl.h"
 
-CShowTextImageCtrl::CShowTextImageCtrl()
-{
+CShowTextImageCtrl::CShowTextImageCtrl() {
     RegisterWindowClass();
 }
 
-void CShowTextImageCtrl::RegisterWindowClass()
-{
+void CShowTextImageCtrl::RegisterWindowClass() {
     RegisterCtrlClass(kShowTextImageCtrlClass, [] { return std::make_unique<CShowTextImageCtrl>(); });
 }
 
-void CShowTextImageCtrl::DrawCtrl(platform::DeviceContext& dc)
-{
+void CShowTextImageCtrl::DrawCtrl(platform::DeviceContext& dc) {
     platform::Graphics g(dc);
     g.SetSmoothingMode(platform::SmoothingMode::AntiAlias);
     DrawBackground(Parent(), this, g, dc);

@@ -1,11 +1,9 @@
 #include "skin/CStandardButton.h"
 
-CStandardButton::CStandardButton()
-{
+CStandardButton::CStandardButton() {
     RegisterWindowClass();
 }
 
-void CStandardButton::RegisterWindowClass()
-{
+void CStandardButton::RegisterWindowClass() {
     RegisterButtonClass(kStandardButtonClass, [] { return std::make_unique<CStandardButton>(); });
 }

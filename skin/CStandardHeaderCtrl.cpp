@@ -2,8 +2,7 @@
 
 #include "skin/HeaderGeometry.h"
 
-void CStandardHeaderCtrl::DrawHeaderGround(platform::Graphics& g, const platform::Rect& client)
-{
+void CStandardHeaderCtrl::DrawHeaderGround(platform::Graphics& g, const platform::Rect& client) {
     if (!m_pBGImage) {
         return;
     }
@@ -11,5 +10,6 @@ void CStandardHeaderCtrl::DrawHeaderGround(platform::Graphics& g, const platform
     if (source.width == 0 || source.height == 0) {
         return;
     }
-    g.DrawImage(*m_pBGImage, client, platform::Rect::FromXywh(source.x, source.y, source.width, source.height));
+    g.DrawImage(*m_pBGImage, client,
+                platform::Rect::FromXywh(source.x, source.y, source.width, source.height));
 }

@@ -6,8 +6,7 @@ CStandardListCtrl::CStandardListCtrl() = default;
 // simply has no header for the rest of its destruction.
 CStandardListCtrl::~CStandardListCtrl() = default;
 
-int CStandardListCtrl::OnCreate()
-{
+int CStandardListCtrl::OnCreate() {
     const int result = CBasicListCtrl::OnCreate();
     if (result == -1) {
         return -1;
@@ -16,8 +15,7 @@ int CStandardListCtrl::OnCreate()
     return 0;
 }
 
-void CStandardListCtrl::BindHeader()
-{
+void CStandardListCtrl::BindHeader() {
     if (m_wndHeader.IsCreated() && GetHeader() == &m_wndHeader) {
         return;
     }
@@ -25,28 +23,24 @@ void CStandardListCtrl::BindHeader()
     m_wndHeader.SetFont(GetFont(), false);
 }
 
-void CStandardListCtrl::OnSetFont(const platform::Font* font, bool redraw)
-{
+void CStandardListCtrl::OnSetFont(const platform::Font* font, bool redraw) {
     if (m_wndHeader.IsCreated()) {
         m_wndHeader.SetFont(font, false);
     }
     CBasicListCtrl::OnSetFont(font, redraw);
 }
 
-void CStandardListCtrl::SetHeaderFont(const std::string& faceName, int size)
-{
+void CStandardListCtrl::SetHeaderFont(const std::string& faceName, int size) {
     m_wndHeader.SetTextFont(faceName, size);
     m_wndHeader.Invalidate();
 }
 
-void CStandardListCtrl::SetHeaderTextColor(COLORREF color)
-{
+void CStandardListCtrl::SetHeaderTextColor(COLORREF color) {
     m_wndHeader.SetTextColor(color);
     m_wndHeader.Invalidate();
 }
 
-void CStandardListCtrl::SetHeaderHeightScale(float scale)
-{
+void CStandardListCtrl::SetHeaderHeightScale(float scale) {
     m_wndHeader.m_fHeightScale = scale;
     LayoutChildren();
 }

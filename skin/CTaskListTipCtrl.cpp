@@ -1,7 +1,6 @@
 #include "skin/CTaskListTipCtrl.h"
 
-int CTaskListTipCtrl::OnNcHitTest(platform::Point screenPoint)
-{
+int CTaskListTipCtrl::OnNcHitTest(platform::Point screenPoint) {
     (void)screenPoint;
     return platform::HTTRANSPARENT;
 }

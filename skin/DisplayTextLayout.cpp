@@ -1,7 +1,6 @@
 #include "skin/DisplayTextLayout.h"
 
-TextExtent TextExtentFromMeasure(int offsetX, int offsetY, double measuredWidth, double measuredHeight)
-{
+TextExtent TextExtentFromMeasure(int offsetX, int offsetY, double measuredWidth, double measuredHeight) {
     TextExtent extent;
     extent.width = static_cast<int>(2 * offsetX + measuredWidth + 1.0);
     extent.height = static_cast<int>(offsetY + measuredHeight);

@@ -8,8 +8,7 @@
 #include "skin/CShowTextImageCtrl.h"
 #include "skin/CStandardButton.h"
 
-void RegisterSkinWindowClasses()
-{
+void RegisterSkinWindowClasses() {
     CStandardButton::RegisterWindowClass();
     CRadioBoxButton::RegisterWindowClass();
     CCheckBoxButton::RegisterWindowClass();

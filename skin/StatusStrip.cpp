@@ -1,7 +1,6 @@
 #include "skin/StatusStrip.h"
 
-StatusStripMetrics ComputeStatusStrip(int imageWidth, int statusCount)
-{
+StatusStripMetrics ComputeStatusStrip(int imageWidth, int statusCount) {
     StatusStripMetrics metrics;
     metrics.statusCount = statusCount > 0 ? statusCount : 1;
     metrics.statusWidth = imageWidth / metrics.statusCount;

@@ -15,4 +15,6 @@ struct StatusStripMetrics {
 StatusStripMetrics ComputeStatusStrip(int imageWidth, int statusCount);
 
 // Left edge of state `index` inside the strip.
-constexpr int StatusSourceX(int index, int statusWidth) { return index * statusWidth; }
+constexpr int StatusSourceX(int index, int statusWidth) {
+    return index * statusWidth;
+}

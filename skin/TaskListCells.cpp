@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-int TaskStatusIconIndex(std::string_view status, std::string_view flag14, std::string_view flag16)
-{
+int TaskStatusIconIndex(std::string_view status, std::string_view flag14, std::string_view flag16) {
     // Order matters: the first line that matches decides. "S" appears twice
     // (with and without flag 14) and gives the same picture both times.
     if (status == "R") {
@@ -42,8 +41,7 @@ int TaskStatusIconIndex(std::string_view status, std::string_view flag14, std::s
 }
 
 std::string TaskCellText(std::string_view status, int column, std::string_view cellText,
-                         std::string_view percentText)
-{
+                         std::string_view percentText) {
     if (status == "J" && column == kTaskProgressColumn) {
         std::string text(percentText);
         text += '%';
@@ -52,13 +50,11 @@ std::string TaskCellText(std::string_view status, int column, std::string_view c
     return std::string(cellText);
 }
 
-bool IsProgressCell(int column, std::string_view text)
-{
+bool IsProgressCell(int column, std::string_view text) {
     return column == kTaskProgressColumn && !text.empty() && text.back() == '%';
 }
 
-int MulDivRounded(int a, int b, int c)
-{
+int MulDivRounded(int a, int b, int c) {
     if (c == 0) {
         return 0;
     }
@@ -73,8 +69,7 @@ int MulDivRounded(int a, int b, int c)
     return static_cast<int>(quotient);
 }
 
-int LeadingNumber(std::string_view text)
-{
+int LeadingNumber(std::string_view text) {
     // Read like atoi (leading blanks, a sign, digits) but saturating, so a
     // long run of digits cannot overflow.
     const std::string copy(text);
@@ -82,8 +77,7 @@ int LeadingNumber(std::string_view text)
     return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
-ProgressCellLayout LayoutProgressCell(int cellWidth, int barLeft, int barWidth, std::string_view text)
-{
+ProgressCellLayout LayoutProgressCell(int cellWidth, int barLeft, int barWidth, std::string_view text) {
     ProgressCellLayout layout;
     if (barLeft >= cellWidth) {
         return layout;

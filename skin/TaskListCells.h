@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Subitems with a meaning of their own.
-inline constexpr int kTaskStatusSubitem = 2;     // one-letter status code
-inline constexpr int kTaskPercentSubitem = 5;    // a percentage number
+inline constexpr int kTaskStatusSubitem = 2;   // one-letter status code
+inline constexpr int kTaskPercentSubitem = 5;  // a percentage number
 inline constexpr int kTaskFlagSubitem = 14;
 inline constexpr int kTaskRunningFlagSubitem = 16;
 inline constexpr int kTaskProgressColumn = 6;
@@ -24,9 +24,9 @@ std::string TaskCellText(std::string_view status, int column, std::string_view c
 bool IsProgressCell(int column, std::string_view text);
 
 struct ProgressCellLayout {
-    bool drawn = false;   // false when the bar does not start inside the cell
-    int barWidth = 0;     // visible width of the bar background
-    int fillWidth = 0;    // visible width of the fill
+    bool drawn = false;  // false when the bar does not start inside the cell
+    int barWidth = 0;    // visible width of the bar background
+    int fillWidth = 0;   // visible width of the fill
 };
 
 // The bar is cut at the cell's right edge. The fill is the leading number of

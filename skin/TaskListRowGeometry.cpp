@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-RowSpan TaskListRowSpan(int row, int singleSelection, int scrollPos, const TaskListMetrics& metrics)
-{
+RowSpan TaskListRowSpan(int row, int singleSelection, int scrollPos, const TaskListMetrics& metrics) {
     RowSpan span;
     int height = metrics.rowHeight;
     if (singleSelection == kNoRow || row < singleSelection) {
@@ -21,8 +20,8 @@ RowSpan TaskListRowSpan(int row, int singleSelection, int scrollPos, const TaskL
     return span;
 }
 
-int TaskListHitTestRow(int y, int scrollPos, int singleSelection, int itemCount, const TaskListMetrics& metrics)
-{
+int TaskListHitTestRow(int y, int scrollPos, int singleSelection, int itemCount,
+                       const TaskListMetrics& metrics) {
     const int content = y + scrollPos - metrics.headerHeight;
     // Above the first row: plain truncating division would give row 0 for
     // the whole band of one row height above it.
@@ -45,8 +44,7 @@ int TaskListHitTestRow(int y, int scrollPos, int singleSelection, int itemCount,
     return row < itemCount ? row : kNoRow;
 }
 
-int TaskListHitTestColumn(int x, int hScrollPos, const std::vector<int>& columnWidths)
-{
+int TaskListHitTestColumn(int x, int hScrollPos, const std::vector<int>& columnWidths) {
     int start = -hScrollPos;
     for (int column = 0; column < static_cast<int>(columnWidths.size()); ++column) {
         const int width = columnWidths[static_cast<std::size_t>(column)];
@@ -58,9 +56,8 @@ int TaskListHitTestColumn(int x, int hScrollPos, const std::vector<int>& columnW
     return kNoRow;
 }
 
-BandRect TaskListBandRect(int startX, int startY, int currentX, int currentY, int clientRight, int clientBottom,
-                          const TaskListMetrics& metrics)
-{
+BandRect TaskListBandRect(int startX, int startY, int currentX, int currentY, int clientRight,
+                          int clientBottom, const TaskListMetrics& metrics) {
     const int x = std::clamp(currentX, 0, std::max(0, clientRight));
     const int y = std::clamp(currentY, metrics.headerHeight, std::max(metrics.headerHeight, clientBottom));
     return BandRect{std::min(x, startX), std::min(y, startY), std::max(x, startX), std::max(y, startY)};

@@ -18,7 +18,8 @@ RowSpan TaskListRowSpan(int row, int singleSelection, int scrollPos, const TaskL
 
 // The row under client y, or kNoRow below the last row and above the first
 // (the header band), whatever x is.
-int TaskListHitTestRow(int y, int scrollPos, int singleSelection, int itemCount, const TaskListMetrics& metrics);
+int TaskListHitTestRow(int y, int scrollPos, int singleSelection, int itemCount,
+                       const TaskListMetrics& metrics);
 
 // The column under client x, with the columns starting at -hScrollPos; kNoRow
 // left of the first and past the last column.
@@ -34,5 +35,5 @@ struct BandRect {
 // The selection band from its start to the current point, with the current
 // point kept inside the client area's rows: 0 <= x <= clientRight and
 // headerHeight <= y <= clientBottom.
-BandRect TaskListBandRect(int startX, int startY, int currentX, int currentY, int clientRight, int clientBottom,
-                          const TaskListMetrics& metrics);
+BandRect TaskListBandRect(int startX, int startY, int currentX, int currentY, int clientRight,
+                          int clientBottom, const TaskListMetrics& metrics);

@@ -1,15 +1,14 @@
 #include "skin/TaskListScrollNeed.h"
 
-TaskListScrollPlan PlanTaskListScrollBars(const TaskListScrollInput& input, const TaskListMetrics& metrics)
-{
+TaskListScrollPlan PlanTaskListScrollBars(const TaskListScrollInput& input, const TaskListMetrics& metrics) {
     TaskListScrollPlan plan;
     if (input.itemCount <= 0) {
         return plan;
     }
 
     plan.contentHeight = input.singleSelection
-        ? (input.itemCount - 1) * metrics.rowHeight + metrics.selRowHeight
-        : input.itemCount * metrics.rowHeight;
+                             ? (input.itemCount - 1) * metrics.rowHeight + metrics.selRowHeight
+                             : input.itemCount * metrics.rowHeight;
     plan.verticalPage = input.clientHeight - metrics.hScrollHeight - metrics.headerHeight;
     if (input.clientHeight - metrics.headerHeight < plan.contentHeight) {
         plan.verticalNeed = 1;

@@ -19,9 +19,9 @@ struct TaskListScrollPlan {
     int horizontalNeed = 3;
     bool showVertical = false;
     bool showHorizontal = false;
-    int contentHeight = 0;   // maximum of the vertical bar
+    int contentHeight = 0;  // maximum of the vertical bar
     int verticalPage = 0;
-    int contentWidth = 0;    // maximum of the horizontal bar
+    int contentWidth = 0;  // maximum of the horizontal bar
     int horizontalPage = 0;
 };
 

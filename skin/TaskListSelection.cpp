@@ -6,20 +6,17 @@
 
 namespace {
 
-bool IsRow(const TaskListSelection& selection, int row)
-{
+bool IsRow(const TaskListSelection& selection, int row) {
     return row >= 0 && row < static_cast<int>(selection.selected.size());
 }
 
-void ClearAll(TaskListSelection& selection)
-{
+void ClearAll(TaskListSelection& selection) {
     std::fill(selection.selected.begin(), selection.selected.end(), false);
 }
 
-} // namespace
+}  // namespace
 
-int SingleSelectedRow(const TaskListSelection& selection)
-{
+int SingleSelectedRow(const TaskListSelection& selection) {
     int found = kNoRow;
     for (int row = 0; row < static_cast<int>(selection.selected.size()); ++row) {
         if (selection.selected[static_cast<std::size_t>(row)]) {
@@ -32,8 +29,7 @@ int SingleSelectedRow(const TaskListSelection& selection)
     return found;
 }
 
-void ApplyLeftPress(TaskListSelection& selection, int row, SelectionModifiers modifiers)
-{
+void ApplyLeftPress(TaskListSelection& selection, int row, SelectionModifiers modifiers) {
     if (!IsRow(selection, row)) {
         ClearAll(selection);
         return;
@@ -50,7 +46,8 @@ void ApplyLeftPress(TaskListSelection& selection, int row, SelectionModifiers mo
         return;
     }
     if (modifiers.ctrl) {
-        selection.selected[static_cast<std::size_t>(row)] = !selection.selected[static_cast<std::size_t>(row)];
+        selection.selected[static_cast<std::size_t>(row)] =
+            !selection.selected[static_cast<std::size_t>(row)];
         selection.anchor = row;
         return;
     }
@@ -59,8 +56,7 @@ void ApplyLeftPress(TaskListSelection& selection, int row, SelectionModifiers mo
     selection.anchor = row;
 }
 
-bool ApplyRightPress(TaskListSelection& selection, int row, SelectionModifiers modifiers)
-{
+bool ApplyRightPress(TaskListSelection& selection, int row, SelectionModifiers modifiers) {
     if (modifiers.shift || modifiers.ctrl) {
         return false;
     }
@@ -76,8 +72,7 @@ bool ApplyRightPress(TaskListSelection& selection, int row, SelectionModifiers m
 }
 
 void ApplyBandSelection(TaskListSelection& selection, int bandTop, int bandBottom, int scrollPos,
-                        const TaskListMetrics& metrics)
-{
+                        const TaskListMetrics& metrics) {
     const int single = SingleSelectedRow(selection);
     std::vector<bool> chosen(selection.selected.size(), false);
     for (int row = 0; row < static_cast<int>(chosen.size()); ++row) {

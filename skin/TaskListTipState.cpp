@@ -1,7 +1,6 @@
 #include "skin/TaskListTipState.h"
 
-TipCommands TaskListTipState::HideTip()
-{
+TipCommands TaskListTipState::HideTip() {
     TipCommands commands;
     m_bTipVisible = false;
     commands.stopHideAndCheckTimers = true;
@@ -9,8 +8,7 @@ TipCommands TaskListTipState::HideTip()
     return commands;
 }
 
-TipCommands TaskListTipState::OnMouseMove(int x, int y, int row, int column)
-{
+TipCommands TaskListTipState::OnMouseMove(int x, int y, int row, int column) {
     TipCommands commands;
     if (row != kNoRow && column != kNoRow) {
         if (row != m_nTipRow || column != m_nTipCol) {
@@ -33,8 +31,7 @@ TipCommands TaskListTipState::OnMouseMove(int x, int y, int row, int column)
     return commands;
 }
 
-TipCommands TaskListTipState::OnHoverTimer(int cursorX, int cursorY)
-{
+TipCommands TaskListTipState::OnHoverTimer(int cursorX, int cursorY) {
     TipCommands commands;
     commands.stopHoverTimer = true;
     if (cursorX == m_ptTipMouseX && cursorY == m_ptTipMouseY && !m_bTipShown) {
@@ -49,23 +46,19 @@ TipCommands TaskListTipState::OnHoverTimer(int cursorX, int cursorY)
     return commands;
 }
 
-TipCommands TaskListTipState::OnHideTimer()
-{
+TipCommands TaskListTipState::OnHideTimer() {
     return HideTip();
 }
 
-TipCommands TaskListTipState::OnCheckTimer(int cursorRow)
-{
+TipCommands TaskListTipState::OnCheckTimer(int cursorRow) {
     return cursorRow == kNoRow ? HideTip() : TipCommands{};
 }
 
-TipCommands TaskListTipState::OnWheel()
-{
+TipCommands TaskListTipState::OnWheel() {
     return HideTip();
 }
 
-TipCommands TaskListTipState::OnMouseLeave()
-{
+TipCommands TaskListTipState::OnMouseLeave() {
     m_ptTipMouseX = -1;
     m_ptTipMouseY = -1;
     return {};

@@ -27,11 +27,11 @@ inline constexpr int kTipDropBelowPointer = 21;
 struct TipCommands {
     bool startHoverTimer = false;
     bool stopHoverTimer = false;
-    bool startHideTimer = false;    // (re)start
+    bool startHideTimer = false;  // (re)start
     bool startCheckTimer = false;
     bool stopHideAndCheckTimers = false;
-    bool hideTip = false;           // hide the tip window and repaint the rows
-    bool showTip = false;           // show the tip for the cell at (showX, showY)
+    bool hideTip = false;  // hide the tip window and repaint the rows
+    bool showTip = false;  // show the tip for the cell at (showX, showY)
     int showX = -1;
     int showY = -1;
 };
@@ -60,12 +60,11 @@ private:
     bool m_bTipShown = false;    // the tip was already shown for the current cell
     int m_nTipRow = kNoRow;
     int m_nTipCol = kNoRow;
-    int m_ptTipMouseX = -1;      // mouse position when the hover timer was started
+    int m_ptTipMouseX = -1;  // mouse position when the hover timer was started
     int m_ptTipMouseY = -1;
 };
 
 // The tip is worth showing only for a text that does not fit on one line.
-constexpr bool TipTextNeedsTwoLines(double measuredHeight, double lineHeight)
-{
+constexpr bool TipTextNeedsTwoLines(double measuredHeight, double lineHeight) {
     return lineHeight > 0.0 && measuredHeight >= 2.0 * lineHeight;
 }

@@ -1,7 +1,6 @@
 #include "skin/Utf8Text.h"
 
-std::string CutToCharacters(std::string_view text, std::size_t maxCharacters)
-{
+std::string CutToCharacters(std::string_view text, std::size_t maxCharacters) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);

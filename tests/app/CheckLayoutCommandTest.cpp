@@ -48,15 +48,16 @@ protected:
 TEST_F(CheckLayoutCommandTest, JsonHasTheRecordFieldsAndControlsInIdOrder) {
     const CommandResult result = RunCheckLayout({ShippedLayout("english.xml"), "--json"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(InOrder(result.out, {"\"nDialogID\": 201", "\"strBGPath\"", "\"strBGColor\"", "\"clrBG\"",
-                                     "\"nPaintMode\"", "\"strText\"", "\"strDiscrip\"",
-                                     "\"rcPos\": [0, 0, 328, 245]", "\"strTextColor\"", "\"clrText\"",
-                                     "\"ptTextOffset\"", "\"strFont\"", "\"nFontSize\"", "\"mapCtrlLayouts\"",
-                                     "\"mapStrings\""}))
+    EXPECT_TRUE(InOrder(
+        result.out,
+        {"\"nDialogID\": 201", "\"strBGPath\"", "\"strBGColor\"", "\"clrBG\"", "\"nPaintMode\"",
+         "\"strText\"", "\"strDiscrip\"", "\"rcPos\": [0, 0, 328, 245]", "\"strTextColor\"", "\"clrText\"",
+         "\"ptTextOffset\"", "\"strFont\"", "\"nFontSize\"", "\"mapCtrlLayouts\"", "\"mapStrings\""}))
         << result.out;
-    EXPECT_TRUE(InOrder(result.out, {"\"nCtrlID\": 2101", "\"nCtrlID\": 2102", "\"nCtrlID\": 2105",
-                                     "\"clrText\": 6897926", "\"rcPos\": [10, 50, 318, 191]",
-                                     "\"nCtrlID\": 2109", "\"SEARCH_DEVICE_LIST_ITEM_TYPE\": \"Devcie Type\""}))
+    EXPECT_TRUE(
+        InOrder(result.out, {"\"nCtrlID\": 2101", "\"nCtrlID\": 2102", "\"nCtrlID\": 2105",
+                             "\"clrText\": 6897926", "\"rcPos\": [10, 50, 318, 191]", "\"nCtrlID\": 2109",
+                             "\"SEARCH_DEVICE_LIST_ITEM_TYPE\": \"Devcie Type\""}))
         << result.out;
     EXPECT_EQ(result.out.find("\"error\""), std::string::npos);
 }
@@ -76,8 +77,9 @@ TEST_F(CheckLayoutCommandTest, DialogAndSectionOptionsChooseWhatIsRead) {
 TEST_F(CheckLayoutCommandTest, AbandonedReadPrintsWhatWasReadAndTheMissingAttribute) {
     const CommandResult json = RunCheckLayout({GoldenLayout("missing-font-size.xml"), "--json"});
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_TRUE(InOrder(json.out, {"\"nCtrlID\": 2101", "\"nCtrlID\": 2102", "\"mapStrings\": {}", "\"error\"",
-                                   "\"element\": \"CtrlInfo\"", "\"attribute\": \"CtrlFontSize\"", "\"line\": 9"}))
+    EXPECT_TRUE(
+        InOrder(json.out, {"\"nCtrlID\": 2101", "\"nCtrlID\": 2102", "\"mapStrings\": {}", "\"error\"",
+                           "\"element\": \"CtrlInfo\"", "\"attribute\": \"CtrlFontSize\"", "\"line\": 9"}))
         << json.out;
     EXPECT_EQ(json.out.find("2103"), std::string::npos);
 

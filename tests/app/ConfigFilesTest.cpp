@@ -43,7 +43,8 @@ int ModeOf(const std::string& path) {
 // Names of the files in a folder, hidden ones included.
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -55,10 +56,14 @@ struct PictureFile {
 };
 
 constexpr PictureFile kPictures[] = {
-    {158, "BMP", "SearchDevice_BlackGround.bmp"}, {146, "PNG", "SearchDevice_BlackGround.png"},
-    {139, "PNG", "Brush.png"},                    {144, "PNG", "logo.png"},
-    {147, "PNG", "headerbackground.png"},         {148, "PNG", "headerclip.png"},
-    {141, "PNG", "close.png"},                    {140, "PNG", "ButtonMax.png"},
+    {158, "BMP", "SearchDevice_BlackGround.bmp"},
+    {146, "PNG", "SearchDevice_BlackGround.png"},
+    {139, "PNG", "Brush.png"},
+    {144, "PNG", "logo.png"},
+    {147, "PNG", "headerbackground.png"},
+    {148, "PNG", "headerclip.png"},
+    {141, "PNG", "close.png"},
+    {140, "PNG", "ButtonMax.png"},
 };
 
 class ConfigFilesTest : public ::testing::Test {
@@ -144,7 +149,8 @@ TEST_F(ConfigFilesTest, StopsAtTheFirstPictureThatCannotBeWritten) {
     EXPECT_TRUE(Exists(LayoutFile()));
     EXPECT_TRUE(Exists(PictureFolder() + "/SearchDevice_BlackGround.bmp"));
     EXPECT_TRUE(Exists(PictureFolder() + "/SearchDevice_BlackGround.png"));
-    for (const char* later : {"logo.png", "headerbackground.png", "headerclip.png", "close.png", "ButtonMax.png"}) {
+    for (const char* later :
+         {"logo.png", "headerbackground.png", "headerclip.png", "close.png", "ButtonMax.png"}) {
         EXPECT_FALSE(Exists(PictureFolder() + "/" + later)) << later;
     }
 }
@@ -153,7 +159,7 @@ TEST_F(ConfigFilesTest, StopsAtTheFirstPictureThatCannotBeWritten) {
 // the home are made private to the user, and nothing above the home is made.
 TEST_F(ConfigFilesTest, FreshHomeGetsAPrivateDataHome) {
     struct Case {
-        const char* dataHome;  // relative to the fixture folder; nullptr: unset
+        const char* dataHome;              // relative to the fixture folder; nullptr: unset
         std::vector<std::string> created;  // folders that must be new, with mode 0700
         bool succeeds;
     } cases[] = {
@@ -240,7 +246,8 @@ TEST_F(ConfigFilesTest, FolderOfAnotherUserIsRefused) {
     constexpr uid_t kOtherUser = 65534;
     struct Case {
         const char* owned;  // the folder given to the other user
-    } cases[] = {{"outer"}, {"outer/base"}, {"outer/base/ZelvoSearchTools"}, {"outer/base/ZelvoSearchTools/Picture"}};
+    } cases[] = {
+        {"outer"}, {"outer/base"}, {"outer/base/ZelvoSearchTools"}, {"outer/base/ZelvoSearchTools/Picture"}};
     for (const Case& c : cases) {
         const std::string outer = base_ + "/outer";
         std::filesystem::remove_all(outer);

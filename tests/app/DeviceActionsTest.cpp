@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/DeviceActions.h"
 #include "StandIns.h"
+#include "app/DeviceActions.h"
 
 namespace {
 
@@ -35,12 +35,9 @@ TEST(DeviceActions, OpenerCanBeReplacedThroughTheEnvironment) {
 // The device is 198.18.0.1; 198.18.0.12 and 1198.18.0.1 are other hosts whose
 // address text contains it.
 const Lines kGioMounts = {
-    "smb://198.18.0.1/share/",
-    "smb://198.18.0.12/other/",
-    "sftp://root@198.18.0.1:2222/",
-    "smb://WORKGROUP;guest@198.18.0.1/public/",
-    "smb://1198.18.0.1/",
-    "dav://198.18.0.1.example/dav",
+    "smb://198.18.0.1/share/",      "smb://198.18.0.12/other/",
+    "sftp://root@198.18.0.1:2222/", "smb://WORKGROUP;guest@198.18.0.1/public/",
+    "smb://1198.18.0.1/",           "dav://198.18.0.1.example/dav",
 };
 
 constexpr const char* kMountTable =
@@ -60,18 +57,23 @@ TEST(DeviceActions, MyStorageDeletesConnectionsThenMountsHighestFirstThenOpensTh
         bool gioPresent;
         Lines expected;
     } cases[] = {
-        {"everything connected", kGioMounts, kMountTable, true,
-         {"gio <mount> <-l>",
-          "gio <mount> <-u> <smb://198.18.0.1/share/>",
+        {"everything connected",
+         kGioMounts,
+         kMountTable,
+         true,
+         {"gio <mount> <-l>", "gio <mount> <-u> <smb://198.18.0.1/share/>",
           "gio <mount> <-u> <sftp://root@198.18.0.1:2222/>",
-          "gio <mount> <-u> <smb://WORKGROUP;guest@198.18.0.1/public/>",
-          "umount </mnt/old>",
-          "umount </mnt/my media>",
-          "umount </mnt/first>",
-          "xdg-open <smb://198.18.0.1/>"}},
-        {"nothing connected", {}, "sysfs /sys sysfs rw 0 0\n", true,
+          "gio <mount> <-u> <smb://WORKGROUP;guest@198.18.0.1/public/>", "umount </mnt/old>",
+          "umount </mnt/my media>", "umount </mnt/first>", "xdg-open <smb://198.18.0.1/>"}},
+        {"nothing connected",
+         {},
+         "sysfs /sys sysfs rw 0 0\n",
+         true,
          {"gio <mount> <-l>", "xdg-open <smb://198.18.0.1/>"}},
-        {"no gio on the system", kGioMounts, kMountTable, false,
+        {"no gio on the system",
+         kGioMounts,
+         kMountTable,
+         false,
          {"umount </mnt/old>", "umount </mnt/my media>", "umount </mnt/first>",
           "xdg-open <smb://198.18.0.1/>"}},
     };
@@ -107,8 +109,8 @@ TEST(DeviceActions, ListingThatHangsIsGivenUpAndTheActionGoesOn) {
     const auto took = std::chrono::steady_clock::now() - start;
     release->set_value();
     EXPECT_LT(took, std::chrono::milliseconds(5000));
-    EXPECT_EQ(standIns.WaitForRecorded(4), (Lines{"umount </mnt/old>", "umount </mnt/my media>", "umount </mnt/first>",
-                                                  "xdg-open <smb://198.18.0.1/>"}));
+    EXPECT_EQ(standIns.WaitForRecorded(4), (Lines{"umount </mnt/old>", "umount </mnt/my media>",
+                                                  "umount </mnt/first>", "xdg-open <smb://198.18.0.1/>"}));
     // The listing that answers late starts nothing.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(standIns.Recorded().size(), 4u);
@@ -136,9 +138,9 @@ TEST(DeviceActions, RefusedAddressesStartNothing) {
     const StandIns standIns;
     standIns.SetGioMounts(kGioMounts);
     standIns.SetMountTable(kMountTable);
-    for (std::string_view address : {"1.2.3.4;reboot"sv, "-x"sv, "1.2.3"sv, "01.2.3.4"sv, ""sv,
-                                     "198.18.0.1 "sv, "198.18.0.1/"sv, "198.18.0.1\0"sv,
-                                     "$(reboot)"sv, "198.18.0.1 --help"sv}) {
+    for (std::string_view address :
+         {"1.2.3.4;reboot"sv, "-x"sv, "1.2.3"sv, "01.2.3.4"sv, ""sv, "198.18.0.1 "sv, "198.18.0.1/"sv,
+          "198.18.0.1\0"sv, "$(reboot)"sv, "198.18.0.1 --help"sv}) {
         EXPECT_FALSE(OpenDeviceWebPage(address, standIns.Tools())) << address;
         EXPECT_FALSE(OpenDeviceStorage(address, standIns.Tools())) << address;
     }

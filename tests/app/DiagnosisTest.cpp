@@ -294,7 +294,9 @@ TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {
     broadcast.error = "bind: Permission denied";
     const std::string noCapability =
         SearchSocketWarning({broadcast, multicast, perInterface}, "/x/scoutrel-port67");
-    EXPECT_EQ(noCapability.find("scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service"), 0u)
+    EXPECT_EQ(noCapability.find(
+                  "scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service"),
+              0u)
         << noCapability;
     EXPECT_NE(noCapability.find("sudo setcap cap_net_bind_service=+ep /x/scoutrel-port67"),
               std::string::npos);

@@ -30,9 +30,12 @@ namespace {
 
 const char* OutcomeWord(SingleInstanceLock::Outcome outcome) {
     switch (outcome) {
-        case SingleInstanceLock::Outcome::kFirstCopy: return "first";
-        case SingleInstanceLock::Outcome::kAnotherCopyRuns: return "another";
-        case SingleInstanceLock::Outcome::kUnavailable: return "unavailable";
+        case SingleInstanceLock::Outcome::kFirstCopy:
+            return "first";
+        case SingleInstanceLock::Outcome::kAnotherCopyRuns:
+            return "another";
+        case SingleInstanceLock::Outcome::kUnavailable:
+            return "unavailable";
     }
     return "?";
 }
@@ -44,7 +47,8 @@ int Squat(const std::string& name, const std::string& readyFile) {
     if (name.size() >= sizeof address.sun_path) return 1;
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd.get(), 16) != 0) {
+    if (bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        listen(fd.get(), 16) != 0) {
         std::perror("squat");
         return 1;
     }
@@ -55,8 +59,8 @@ int Squat(const std::string& name, const std::string& readyFile) {
 // Reads exactly the named arguments of `mode` into `values`, in order; the
 // exit code when they are not all there or not only those.
 std::optional<int> ReadArguments(const std::string& mode, const std::string& description,
-                                 const std::vector<std::string>& names, std::vector<std::string>& values, int argc,
-                                 char** argv) {
+                                 const std::vector<std::string>& names, std::vector<std::string>& values,
+                                 int argc, char** argv) {
     CommandLineParser parser("scoutrel-instance-probe", mode, description);
     for (const std::string& name : names)
         parser.Positional(name, {}, [&values](const std::string& value) {
@@ -79,21 +83,23 @@ int main(int argc, char** argv) {
     parser.Section("Modes");
     parser.Mode("address", "print the abstract name this user's copy would use", [](int count, char** args) {
         std::vector<std::string> name;
-        if (const auto exitCode = ReadArguments("--address", "Prints the abstract name of the lock NAME.", {"NAME"},
-                                                name, count, args))
+        if (const auto exitCode = ReadArguments("--address", "Prints the abstract name of the lock NAME.",
+                                                {"NAME"}, name, count, args))
             return *exitCode;
         std::printf("%s\n", FindSingleInstanceAddress(name[0]).abstractName.c_str());
         return 0;
     });
-    parser.Mode("squat", "hold an abstract name as another user's program\nmight", [](int count, char** args) {
-        std::vector<std::string> held;
-        if (const auto exitCode = ReadArguments("--squat",
-                                                "Holds ABSTRACT_NAME, accepting and dropping every connection;\n"
-                                                "creates READY_FILE once it holds it.",
-                                                {"ABSTRACT_NAME", "READY_FILE"}, held, count, args))
-            return *exitCode;
-        return Squat(held[0], held[1]);
-    });
+    parser.Mode("squat", "hold an abstract name as another user's program\nmight",
+                [](int count, char** args) {
+                    std::vector<std::string> held;
+                    if (const auto exitCode =
+                            ReadArguments("--squat",
+                                          "Holds ABSTRACT_NAME, accepting and dropping every connection;\n"
+                                          "creates READY_FILE once it holds it.",
+                                          {"ABSTRACT_NAME", "READY_FILE"}, held, count, args))
+                        return *exitCode;
+                    return Squat(held[0], held[1]);
+                });
     parser.Section("Options");
     for (const char* name : {"NAME", "OUTCOME_FILE", "RAISE_FILE"})
         parser.Positional(name, {}, [&values](const std::string& value) {

@@ -16,19 +16,45 @@ struct LocaleCase {
 
 TEST(LanguageIndexTest, LocaleGivesLanguageIdAndIndex) {
     const LocaleCase cases[] = {
-        {"zh_CN.UTF-8", 0x0804, 2}, {"zh_SG", 0x1004, 2},       {"zh_HK.UTF-8", 0x0C04, 2},
-        {"zh_MO", 0x1404, 2},       {"zh_TW.UTF-8", 0x0404, 3}, {"zh_TW.Big5", 0x0404, 3},
-        {"zh", 0x0804, 2},          {"ja_JP.UTF-8", 0x0411, 4}, {"ja", 0x0411, 4},
-        {"de_DE.UTF-8", 0x0407, 5}, {"de_DE@euro", 0x0407, 5},  {"de_CH", 0x0807, 5},
-        {"de_AT", 0x0C07, 5},       {"de_BE", 0x0407, 5},       {"fr_FR.UTF-8", 0x040C, 6},
-        {"fr_CA", 0x0C0C, 6},       {"fr_BE", 0x080C, 6},       {"fr_MC", 0x180C, 1},
-        {"ru_RU.UTF-8", 0x0419, 7}, {"ko_KR.UTF-8", 0x0412, 8}, {"pt_BR", 0x0416, 9},
-        {"pt_PT.UTF-8", 0x0816, 9}, {"es_ES.UTF-8", 0x0C0A, 10}, {"es_MX", 0x080A, 10},
-        {"es_AR", 0x2C0A, 10},      {"es_PR", 0x500A, 10},      {"es_PE", 0x280A, 1},
-        {"es_US", 0x540A, 1},       {"it_IT.UTF-8", 0x0410, 11}, {"it_CH", 0x0810, 11},
-        {"nl_NL.UTF-8", 0x0413, 12}, {"nl_BE", 0x0813, 12},     {"en_US.UTF-8", 0x0409, 1},
-        {"en_GB", 0x0809, 1},       {"C", 0x0409, 1},           {"POSIX", 0x0409, 1},
-        {"C.UTF-8", 0x0409, 1},     {"", 0x0409, 1},            {"sv_SE.UTF-8", 0x0409, 1},
+        {"zh_CN.UTF-8", 0x0804, 2},
+        {"zh_SG", 0x1004, 2},
+        {"zh_HK.UTF-8", 0x0C04, 2},
+        {"zh_MO", 0x1404, 2},
+        {"zh_TW.UTF-8", 0x0404, 3},
+        {"zh_TW.Big5", 0x0404, 3},
+        {"zh", 0x0804, 2},
+        {"ja_JP.UTF-8", 0x0411, 4},
+        {"ja", 0x0411, 4},
+        {"de_DE.UTF-8", 0x0407, 5},
+        {"de_DE@euro", 0x0407, 5},
+        {"de_CH", 0x0807, 5},
+        {"de_AT", 0x0C07, 5},
+        {"de_BE", 0x0407, 5},
+        {"fr_FR.UTF-8", 0x040C, 6},
+        {"fr_CA", 0x0C0C, 6},
+        {"fr_BE", 0x080C, 6},
+        {"fr_MC", 0x180C, 1},
+        {"ru_RU.UTF-8", 0x0419, 7},
+        {"ko_KR.UTF-8", 0x0412, 8},
+        {"pt_BR", 0x0416, 9},
+        {"pt_PT.UTF-8", 0x0816, 9},
+        {"es_ES.UTF-8", 0x0C0A, 10},
+        {"es_MX", 0x080A, 10},
+        {"es_AR", 0x2C0A, 10},
+        {"es_PR", 0x500A, 10},
+        {"es_PE", 0x280A, 1},
+        {"es_US", 0x540A, 1},
+        {"it_IT.UTF-8", 0x0410, 11},
+        {"it_CH", 0x0810, 11},
+        {"nl_NL.UTF-8", 0x0413, 12},
+        {"nl_BE", 0x0813, 12},
+        {"en_US.UTF-8", 0x0409, 1},
+        {"en_GB", 0x0809, 1},
+        {"C", 0x0409, 1},
+        {"POSIX", 0x0409, 1},
+        {"C.UTF-8", 0x0409, 1},
+        {"", 0x0409, 1},
+        {"sv_SE.UTF-8", 0x0409, 1},
     };
     for (const LocaleCase& c : cases) {
         EXPECT_EQ(LanguageIdFromLocale(c.locale), c.id) << c.locale;
@@ -41,8 +67,8 @@ TEST(LanguageIndexTest, EachIndexHasExactlyItsListedIds) {
     std::map<unsigned, int> idsPerIndex;
     for (unsigned id = 0; id <= 0xFFFF; ++id) ++idsPerIndex[GetLanguageIndex(static_cast<LanguageId>(id))];
     const std::map<unsigned, int> expected = {
-        {1, 65536 - 44}, {2, 4}, {3, 1}, {4, 1}, {5, 5}, {6, 5},
-        {7, 1}, {8, 2}, {9, 2}, {10, 19}, {11, 2}, {12, 2},
+        {1, 65536 - 44}, {2, 4}, {3, 1}, {4, 1},   {5, 5},  {6, 5},
+        {7, 1},          {8, 2}, {9, 2}, {10, 19}, {11, 2}, {12, 2},
     };
     EXPECT_EQ(idsPerIndex, expected);
 

@@ -32,8 +32,8 @@ struct InkRows {
     bool Any() const { return first >= 0; }
 };
 
-InkRows DifferingRows(const platform::Bitmap& with, const platform::Bitmap& without, const platform::Rect& pixels)
-{
+InkRows DifferingRows(const platform::Bitmap& with, const platform::Bitmap& without,
+                      const platform::Rect& pixels) {
     InkRows ink;
     for (int y = pixels.top; y < pixels.bottom; ++y)
         for (int x = pixels.left; x < pixels.right; ++x)
@@ -52,8 +52,7 @@ protected:
     DeviceRegistry registry;
     std::unique_ptr<CScoutrelDlg> dialog;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         folder.UseDocument(std::get<0>(GetParam()));
         ScoutrelDlgServices services;
         services.pRegistry = &registry;
@@ -69,16 +68,14 @@ protected:
         ASSERT_TRUE(dialog->IsLayoutReady());
     }
 
-    platform::Bitmap Painted()
-    {
+    platform::Bitmap Painted() {
         dialog->Invalidate();
         host.Pump();
         return dialog->BackStore()->Clone();
     }
 
     // The window's rectangle in the back store's pixels.
-    platform::Rect PixelRect(const platform::Window& window) const
-    {
+    platform::Rect PixelRect(const platform::Window& window) const {
         const platform::Rect top = dialog->WindowRect();
         const platform::Rect r = window.WindowRect().Offset(-top.left, -top.top);
         const int s = dialog->BackStore()->Scale();
@@ -88,8 +85,7 @@ protected:
     // Paints with and without one text (removeText takes it away and gives
     // back a function that restores it) and checks where the ink lies.
     void ExpectInkInside(const char* what, const platform::Window& control,
-                         const std::function<std::function<void()>()>& removeText)
-    {
+                         const std::function<std::function<void()>()>& removeText) {
         const platform::Bitmap with = Painted();
         const std::function<void()> restore = removeText();
         const platform::Bitmap without = Painted();
@@ -98,11 +94,11 @@ protected:
         const InkRows ink = DifferingRows(with, without, pixels);
         ASSERT_TRUE(ink.Any()) << what << ": no text drawn";
         EXPECT_GT(ink.first, pixels.top) << what << ": ink on the control's first row (cut at the top)";
-        EXPECT_LT(ink.last, pixels.bottom - 1) << what << ": ink on the control's last row (cut at the bottom)";
+        EXPECT_LT(ink.last, pixels.bottom - 1)
+            << what << ": ink on the control's last row (cut at the bottom)";
     }
 
-    void ExpectFrameTextInside(const char* what, CBasicPropertyFrame* frame)
-    {
+    void ExpectFrameTextInside(const char* what, CBasicPropertyFrame* frame) {
         auto* window = dynamic_cast<platform::Window*>(frame);
         ASSERT_NE(window, nullptr) << what;
         ExpectInkInside(what, *window, [frame] {
@@ -113,8 +109,7 @@ protected:
     }
 };
 
-TEST_P(LayoutTextFitTest, TitleLabelAndButtonTextsStayInsideTheirControls)
-{
+TEST_P(LayoutTextFitTest, TitleLabelAndButtonTextsStayInsideTheirControls) {
     ExpectFrameTextInside("title", dialog->FindStaticCtrl(IDC_TITLE_TEXT));
     ExpectFrameTextInside("device list label", dialog->FindStaticCtrl(IDC_DEVICE_LIST_TITLE));
     ExpectFrameTextInside("Log In", dialog->m_pLoginButton);
@@ -122,8 +117,7 @@ TEST_P(LayoutTextFitTest, TitleLabelAndButtonTextsStayInsideTheirControls)
     ExpectFrameTextInside("My Storage", dialog->m_pStorageButton);
 }
 
-TEST_P(LayoutTextFitTest, ColumnTitlesStayInsideTheHeader)
-{
+TEST_P(LayoutTextFitTest, ColumnTitlesStayInsideTheHeader) {
     CStandardHeaderCtrl& header = dialog->m_pDeviceList->m_wndHeader;
     for (int column = 0; column < header.GetItemCount(); ++column) {
         SCOPED_TRACE("column " + std::to_string(column));
@@ -139,8 +133,9 @@ TEST_P(LayoutTextFitTest, ColumnTitlesStayInsideTheHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInDocuments, LayoutTextFitTest,
-                         ::testing::Combine(::testing::Values("english.xml", "chinese-simplified.xml", "japanese.xml",
-                                                              "french.xml", "spanish.xml", "italian.xml", "dutch.xml"),
+                         ::testing::Combine(::testing::Values("english.xml", "chinese-simplified.xml",
+                                                              "japanese.xml", "french.xml", "spanish.xml",
+                                                              "italian.xml", "dutch.xml"),
                                             ::testing::Values(1, 2)),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
                              std::string name = std::get<0>(info.param);

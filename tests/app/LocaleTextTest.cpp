@@ -10,8 +10,7 @@ namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
-TEST(LocaleText, ConvertsFromTheNamedCharacterSet)
-{
+TEST(LocaleText, ConvertsFromTheNamedCharacterSet) {
     struct Case {
         const char* name;
         const char* charset;
@@ -23,7 +22,10 @@ TEST(LocaleText, ConvertsFromTheNamedCharacterSet)
         {"Latin-1 letter", "ISO-8859-1", "Caf\xE9", "Caf\xC3\xA9"},
         {"GBK text", "GBK", "\xC4\xE3\xBA\xC3", "\xE4\xBD\xA0\xE5\xA5\xBD"},
         {"valid UTF-8 passes", "UTF-8", "\xE4\xBD\xA0-1", "\xE4\xBD\xA0-1"},
-        {"invalid byte in UTF-8", "UTF-8", "ab\xFF" "cd", "ab" + kFffd + "cd"},
+        {"invalid byte in UTF-8", "UTF-8",
+         "ab\xFF"
+         "cd",
+         "ab" + kFffd + "cd"},
         {"two invalid bytes give two replacements", "UTF-8", "\x80\x81", kFffd + kFffd},
         {"incomplete sequence at the end", "UTF-8", "ab\xE4\xBD", "ab" + kFffd + kFffd},
         {"high byte in ASCII", "ASCII", "x\xE9y", "x" + kFffd + "y"},

@@ -12,8 +12,7 @@
 
 namespace {
 
-DeviceRecord Device(const char* host, const char* ip, const char* product)
-{
+DeviceRecord Device(const char* host, const char* ip, const char* product) {
     DeviceRecord record;
     SetRecordText(record.szHostName, host);
     SetRecordText(record.szIP, ip);
@@ -21,15 +20,13 @@ DeviceRecord Device(const char* host, const char* ip, const char* product)
     return record;
 }
 
-std::vector<std::string> Addresses(const std::vector<DeviceRow>& rows)
-{
+std::vector<std::string> Addresses(const std::vector<DeviceRow>& rows) {
     std::vector<std::string> out;
     for (const DeviceRow& row : rows) out.push_back(row.strIP);
     return out;
 }
 
-TEST(DeviceRows, ReloadShowsTheRegistryInReverseWithTheLastOnTop)
-{
+TEST(DeviceRows, ReloadShowsTheRegistryInReverseWithTheLastOnTop) {
     const std::vector<DeviceRecord> snapshot = {Device("a", "10.0.0.1", "P1"), Device("b", "10.0.0.2", "P2"),
                                                 Device("c", "10.0.0.3", "P3")};
     const std::vector<DeviceRow> rows = RowsForReload(snapshot);
@@ -38,8 +35,7 @@ TEST(DeviceRows, ReloadShowsTheRegistryInReverseWithTheLastOnTop)
     EXPECT_EQ(Addresses(rows), (std::vector<std::string>{"10.0.0.3", "10.0.0.2", "10.0.0.1"}));
 }
 
-TEST(DeviceRows, MergeAddsOnlyAddressesNotShownYet)
-{
+TEST(DeviceRows, MergeAddsOnlyAddressesNotShownYet) {
     struct Case {
         const char* name;
         std::vector<DeviceRecord> snapshot;
@@ -52,7 +48,10 @@ TEST(DeviceRows, MergeAddsOnlyAddressesNotShownYet)
          {Device("a", "10.0.0.1", "P"), Device("b", "10.0.0.2", "P"), Device("c", "10.0.0.3", "P")},
          {"10.0.0.1"},
          {"10.0.0.2", "10.0.0.3"}},
-        {"a second record with an address already shown", {Device("renamed", "10.0.0.1", "P")}, {"10.0.0.1"}, {}},
+        {"a second record with an address already shown",
+         {Device("renamed", "10.0.0.1", "P")},
+         {"10.0.0.1"},
+         {}},
         {"two records of one new address add one row",
          {Device("x", "10.0.0.9", "P"), Device("y", "10.0.0.9", "Q")},
          {"10.0.0.1"},
@@ -69,23 +68,22 @@ TEST(DeviceRows, MergeAddsOnlyAddressesNotShownYet)
     }
 }
 
-TEST(DeviceRows, MergeKeepsTheFirstRowOfARenamedDevice)
-{
+TEST(DeviceRows, MergeKeepsTheFirstRowOfARenamedDevice) {
     // The row that is shown is not touched: only new rows are returned, and a
     // record that changed its name while its address is listed yields none.
     const std::vector<DeviceRow> rows = RowsToMerge({Device("new-name", "10.0.0.1", "P")}, {"10.0.0.1"});
     EXPECT_TRUE(rows.empty());
 }
 
-TEST(Countdown, TextHasThePrefixABlankTheNumberAndDots)
-{
-    EXPECT_EQ(FormatCountdownText("Searching new devices,please wait", 10), "Searching new devices,please wait 10s...");
-    EXPECT_EQ(FormatCountdownText("Searching new devices,please wait", 1), "Searching new devices,please wait 1s...");
+TEST(Countdown, TextHasThePrefixABlankTheNumberAndDots) {
+    EXPECT_EQ(FormatCountdownText("Searching new devices,please wait", 10),
+              "Searching new devices,please wait 10s...");
+    EXPECT_EQ(FormatCountdownText("Searching new devices,please wait", 1),
+              "Searching new devices,please wait 1s...");
     EXPECT_EQ(FormatCountdownText("", 9), " 9s...");
 }
 
-TEST(Countdown, NineMergingTicksFromNineDownToOneThenTheEnd)
-{
+TEST(Countdown, NineMergingTicksFromNineDownToOneThenTheEnd) {
     int counter = 1;  // as after construction and after every finished countdown
     std::vector<int> shown;
     for (int tick = 1; tick <= 9; ++tick) {
@@ -103,8 +101,7 @@ TEST(Countdown, NineMergingTicksFromNineDownToOneThenTheEnd)
     EXPECT_EQ(last.nNextCountdown, 1);
 }
 
-TEST(ButtonStates, EachStateChangesOnlyItsOwnControls)
-{
+TEST(ButtonStates, EachStateChangesOnlyItsOwnControls) {
     using O = std::optional<bool>;
     const O keep;
     struct Case {

@@ -27,8 +27,7 @@ protected:
     std::vector<std::string> storages;
     std::unique_ptr<CScoutrelDlg> dialog;
 
-    ScoutrelDlgServices Services()
-    {
+    ScoutrelDlgServices Services() {
         ScoutrelDlgServices services;
         services.pRegistry = &registry;
         services.searchDevices = [this] { ++searches; };
@@ -37,8 +36,7 @@ protected:
         return services;
     }
 
-    void Open()
-    {
+    void Open() {
         dialog = std::make_unique<CScoutrelDlg>(Services());
         ASSERT_TRUE(dialog->CreateModeless());
         host.Pump();
@@ -52,8 +50,7 @@ protected:
 
     std::vector<std::string> Rows() { return dialog->ShownAddresses(); }
 
-    std::vector<std::string> HostNames()
-    {
+    std::vector<std::string> HostNames() {
         std::vector<std::string> names;
         for (int i = 0; i < dialog->m_pDeviceList->GetItemCount(); ++i)
             names.push_back(dialog->m_pDeviceList->GetItemText(i, 0));
@@ -61,20 +58,18 @@ protected:
     }
 
     // A screen point inside row `row` of the device list (or below the rows).
-    platform::Point ListPoint(int row)
-    {
+    platform::Point ListPoint(int row) {
         const platform::Rect item = dialog->m_pDeviceList->ItemRect(row);
-        return dialog->m_pDeviceList->ClientToScreen(platform::Point{item.left + 20, (item.top + item.bottom) / 2});
+        return dialog->m_pDeviceList->ClientToScreen(
+            platform::Point{item.left + 20, (item.top + item.bottom) / 2});
     }
-    platform::Point EmptyListPoint()
-    {
+    platform::Point EmptyListPoint() {
         const platform::Rect client = dialog->m_pDeviceList->ClientRect();
         return dialog->m_pDeviceList->ClientToScreen(platform::Point{client.Width() / 2, client.bottom - 5});
     }
 };
 
-TEST_F(MainWindowTest, OpensAsTheNamedWindowAndStartsTheFirstSearch)
-{
+TEST_F(MainWindowTest, OpensAsTheNamedWindowAndStartsTheFirstSearch) {
     registry.AddOrUpdate(MakeRecord("198.18.1.1"));  // cleared by the first Refresh
     Open();
     EXPECT_TRUE(dialog->IsLayoutReady());
@@ -97,8 +92,7 @@ TEST_F(MainWindowTest, OpensAsTheNamedWindowAndStartsTheFirstSearch)
     EXPECT_EQ(list.m_wndHeader.m_clrText, 0xFFF4F5F7u);
 }
 
-TEST_F(MainWindowTest, CountdownRunsTenSecondsWithNineMergingTicks)
-{
+TEST_F(MainWindowTest, CountdownRunsTenSecondsWithNineMergingTicks) {
     Open();
     const std::string prefix = "Searching new devices,please wait";
     EXPECT_EQ(StatusText(), prefix + " 10s...");
@@ -135,8 +129,7 @@ TEST_F(MainWindowTest, CountdownRunsTenSecondsWithNineMergingTicks)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"198.18.1.9"}));
 }
 
-TEST_F(MainWindowTest, MergeAddsNewAddressesOnTopAndNeverUpdatesOrRemoves)
-{
+TEST_F(MainWindowTest, MergeAddsNewAddressesOnTopAndNeverUpdatesOrRemoves) {
     Open();
     registry.AddOrUpdate(MakeRecord("198.18.1.1", "first"));
     Tick();
@@ -161,8 +154,7 @@ TEST_F(MainWindowTest, MergeAddsNewAddressesOnTopAndNeverUpdatesOrRemoves)
     EXPECT_EQ(Rows().size(), 3u);
 }
 
-TEST_F(MainWindowTest, ClicksSelectAndDoubleClickLogsIn)
-{
+TEST_F(MainWindowTest, ClicksSelectAndDoubleClickLogsIn) {
     Open();
     registry.AddOrUpdate(MakeRecord("198.18.1.1", "one"));
     registry.AddOrUpdate(MakeRecord("198.18.1.2", "two"));
@@ -200,8 +192,7 @@ TEST_F(MainWindowTest, ClicksSelectAndDoubleClickLogsIn)
     EXPECT_EQ(webPages, (std::vector<std::string>{"198.18.1.1", "198.18.1.2"}));
 }
 
-TEST_F(MainWindowTest, PaintingGivesEveryButtonAndTextControlItsBackground)
-{
+TEST_F(MainWindowTest, PaintingGivesEveryButtonAndTextControlItsBackground) {
     Open();
     dialog->Invalidate();
     dialog->Update();
@@ -209,8 +200,7 @@ TEST_F(MainWindowTest, PaintingGivesEveryButtonAndTextControlItsBackground)
     for (const auto& [id, ctrl] : dialog->mapStatics) EXPECT_NE(ctrl->m_dcBGSnapshot, nullptr) << id;
 }
 
-TEST_F(MainWindowTest, WithoutTheCountdownControlNothingActs)
-{
+TEST_F(MainWindowTest, WithoutTheCountdownControlNothingActs) {
     folder.WriteLayout(WithoutControl(LayoutFolder::Document("english.xml"), 2106));
     registry.AddOrUpdate(MakeRecord("198.18.1.1"));
     Open();
@@ -227,8 +217,7 @@ TEST_F(MainWindowTest, WithoutTheCountdownControlNothingActs)
     EXPECT_EQ(dialog->GetSelectedIndex(), -1);
 }
 
-TEST_F(MainWindowTest, CloseButtonEndsTheDialog)
-{
+TEST_F(MainWindowTest, CloseButtonEndsTheDialog) {
     Open();
     dialog->Send(platform::WM_COMMAND, platform::MakeWParam(IDC_CLOSE_BUTTON, platform::BN_CLICKED), 0);
     EXPECT_TRUE(dialog->HasEnded());
@@ -237,8 +226,7 @@ TEST_F(MainWindowTest, CloseButtonEndsTheDialog)
 
 // Both default dialog commands end the window, whichever control holds the
 // keyboard after a click: Enter with IDOK, Escape with IDCANCEL.
-TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus)
-{
+TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus) {
     struct Case {
         int key;
         int result;
@@ -267,8 +255,7 @@ TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus)
     }
 }
 
-TEST_F(MainWindowTest, RaiseMessageKeepsPositionAndSize)
-{
+TEST_F(MainWindowTest, RaiseMessageKeepsPositionAndSize) {
     Open();
     const platform::Rect before = dialog->WindowRect();
     EXPECT_EQ(dialog->Send(WM_RAISE_MAIN_WINDOW, 0, 0), 0);

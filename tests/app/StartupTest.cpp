@@ -16,13 +16,15 @@ namespace {
 class StartupFailure : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_FAIL() << "this test needs an X display (run it through ./test)";
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_FAIL() << "this test needs an X display (run it through ./test)";
         // A plain file where the base folder should be: no folder can be
         // created under it.
         base_ = ::testing::TempDir() + "scoutrel-startup-base-" + std::to_string(::getpid());
         std::ofstream(base_) << "not a folder";
         ::setenv("SCOUTREL_BASE_DIR", base_.c_str(), 1);
-        ::setenv("SCOUTREL_INSTANCE_NAME", ("scoutrel-startup-test-" + std::to_string(::getpid())).c_str(), 1);
+        ::setenv("SCOUTREL_INSTANCE_NAME", ("scoutrel-startup-test-" + std::to_string(::getpid())).c_str(),
+                 1);
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
     }

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "RecordFixtures.h"
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
-#include "RecordFixtures.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ TEST(LogSystemConcurrency, LinesFromManyThreadsComeOutWhole) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < 100; ++i) LogSystem::WriteLog("thread %d line %d %s", t, i, std::string(80, 'x').c_str());
+            for (int i = 0; i < 100; ++i)
+                LogSystem::WriteLog("thread %d line %d %s", t, i, std::string(80, 'x').c_str());
         });
     for (auto& th : threads) th.join();
     ::testing::internal::GetCapturedStdout();

@@ -19,19 +19,27 @@ TEST(ControlEscapes, ControlBytesBecomeVisibleAndTheRestStays) {
         {"", ""},
         // C0 controls, DEL, and the terminal sequences they start.
         {"\x1b]0;owned\x07", R"(\x1b]0;owned\x07)"},
-        {"a\x1b[2Jb\x1b" "c", R"(a\x1b[2Jb\x1bc)"},
+        {"a\x1b[2Jb\x1b"
+         "c",
+         R"(a\x1b[2Jb\x1bc)"},
         {"line\r\nnext\ttab", R"(line\x0d\x0anext\x09tab)"},
         {"nul\0x"sv, R"(nul\x00x)"},
         {"\x7f\x1f", R"(\x7f\x1f)"},
         // C1 controls written in UTF-8 (CSI, OSC, NEL) and their neighbours.
-        {"\xc2\x9b" "2J", R"(\u009b2J)"},
-        {"\xc2\x9d" "0;x\xc2\x9c", R"(\u009d0;x\u009c)"},
+        {"\xc2\x9b"
+         "2J",
+         R"(\u009b2J)"},
+        {"\xc2\x9d"
+         "0;x\xc2\x9c",
+         R"(\u009d0;x\u009c)"},
         {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009f\xc2\xa0"},
         // Well-formed UTF-8 stays.
         {"caf\xc3\xa9 \xe6\x97\x85 \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe6\x97\x85 \xf0\x9f\x99\x82"},
         // Bytes outside UTF-8 (a lone C1 byte, Latin-1, a cut sequence, an
         // overlong form, a surrogate) appear with their value.
-        {"\x9b" "2J", R"(\x9b2J)"},
+        {"\x9b"
+         "2J",
+         R"(\x9b2J)"},
         {"caf\xe9", R"(caf\xe9)"},
         {"x\xe6\x97", R"(x\xe6\x97)"},
         {"\xc0\xaf", R"(\xc0\xaf)"},

@@ -55,9 +55,9 @@ TEST(DeviceRecord, EqualityCoversTheTenTextFieldsOnly) {
     EXPECT_TRUE(a == b);
 
     RecordText DeviceRecord::*fields[] = {
-        &DeviceRecord::szDeviceID, &DeviceRecord::szIP,     &DeviceRecord::szHostName,
+        &DeviceRecord::szDeviceID, &DeviceRecord::szIP,        &DeviceRecord::szHostName,
         &DeviceRecord::szProduct,  &DeviceRecord::szExtraInfo, &DeviceRecord::szFirmwareVersion,
-        &DeviceRecord::szVendor,   &DeviceRecord::szSSID,   &DeviceRecord::szMAC0,
+        &DeviceRecord::szVendor,   &DeviceRecord::szSSID,      &DeviceRecord::szMAC0,
         &DeviceRecord::szMAC1,
     };
     for (auto field : fields) {

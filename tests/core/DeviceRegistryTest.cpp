@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/DeviceRegistry.h"
 #include "RecordFixtures.h"
 #include "RegistryModel.h"
+#include "core/DeviceRegistry.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ TEST(DeviceRegistry, VendorFilter) {
         const char* vendor;
         bool accepted;
     } cases[] = {
-        {"TALVEN", true}, {"talven", true}, {"Zelvo", true},   {"zElVo", true},  {"QUENO", true},
-        {"ZELVOX", false}, {"ZELV", false}, {"", false},       {"Other", false}, {" ZELVO", false},
-        {"QUENO ", false}, {"TALVE", false},
+        {"TALVEN", true}, {"talven", true},  {"Zelvo", true},   {"zElVo", true},
+        {"QUENO", true},  {"ZELVOX", false}, {"ZELV", false},   {"", false},
+        {"Other", false}, {" ZELVO", false}, {"QUENO ", false}, {"TALVE", false},
     };
     for (const Case& c : cases) {
         DeviceRegistry registry;
@@ -78,7 +78,8 @@ TEST(DeviceRegistry, FirstMatchingEntryDecides) {
 
 TEST(DeviceRegistry, FirstArrivalOrder) {
     DeviceRegistry registry;
-    for (const char* ip : {"198.18.0.5", "198.18.0.3", "198.18.0.4"}) registry.AddOrUpdate(MakeRecord(ip, ip));
+    for (const char* ip : {"198.18.0.5", "198.18.0.3", "198.18.0.4"})
+        registry.AddOrUpdate(MakeRecord(ip, ip));
     EXPECT_EQ(Hosts(registry), (std::vector<std::string>{"198.18.0.5", "198.18.0.3", "198.18.0.4"}));
 }
 
@@ -87,8 +88,9 @@ TEST(DeviceRegistry, DispatchByType) {
         std::uint32_t type;
         std::size_t entriesAfter;
     } cases[] = {
-        {RECORD_TYPE_NONE, 1}, {RECORD_TYPE_RESPONSE, 2}, {RECORD_TYPE_ALIVE, 2},
-        {3, 1},                {RECORD_TYPE_BYEBYE, 1},   {5, 1},
+        {RECORD_TYPE_NONE, 1},   {RECORD_TYPE_RESPONSE, 2},
+        {RECORD_TYPE_ALIVE, 2},  {3, 1},
+        {RECORD_TYPE_BYEBYE, 1}, {5, 1},
         {0xFFFFFFFFu, 1},
     };
     for (const Case& c : cases) {
@@ -127,7 +129,9 @@ TEST(DeviceRegistry, ClearAndSnapshotOfEmpty) {
 TEST(DeviceRegistry, OneSenderCreatesAtMostSixteenEntries) {
     DeviceRegistry registry;
     const std::string flooder = "198.18.9.9";
-    auto fake = [](int i) { return MakeRecord("198.18.100." + std::to_string(i), "fake-" + std::to_string(i)); };
+    auto fake = [](int i) {
+        return MakeRecord("198.18.100." + std::to_string(i), "fake-" + std::to_string(i));
+    };
     for (int i = 1; i <= 40; ++i) registry.DispatchDeviceRecord(fake(i), 1900, flooder);
     ASSERT_EQ(registry.Snapshot().size(), DeviceRegistry::kMaxEntriesPerSender);
     EXPECT_EQ(Hosts(registry).front(), "fake-1");
@@ -187,16 +191,18 @@ TEST(DeviceRegistry, LongRandomDispatchSequencesFollowTheListRules) {
     DeviceRegistry registry;
     RegistryModel model;
     const char* vendors[] = {"Zelvo", "queno", "other"};
-    const std::uint32_t types[] = {RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE, RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
-                                   RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE, RECORD_TYPE_NONE, 3};
+    const std::uint32_t types[] = {
+        RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,  RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
+        RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE, RECORD_TYPE_NONE,     3};
     for (int step = 0; step < 20000; ++step) {
         if (pick(500) == 0) {
             registry.Clear();
             model.Clear();
             continue;
         }
-        DeviceRecord record = MakeRecord("198.18.0." + std::to_string(pick(60)), "h" + std::to_string(pick(3)),
-                                         vendors[pick(3)], types[pick(8)], "id-" + std::to_string(pick(60)));
+        DeviceRecord record =
+            MakeRecord("198.18.0." + std::to_string(pick(60)), "h" + std::to_string(pick(3)),
+                       vendors[pick(3)], types[pick(8)], "id-" + std::to_string(pick(60)));
         record.nRefreshCount = static_cast<std::uint32_t>(pick(4));
         const std::string sender = pick(8) == 0 ? "" : "198.18.1." + std::to_string(pick(3));
         registry.DispatchDeviceRecord(record, 1900, sender);

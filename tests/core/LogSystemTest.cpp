@@ -52,7 +52,8 @@ TEST_F(LogSystemTest, DailyLineFormatInFileAndOnStandardOutput) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(LogSystem::WriteLog("SendThread %d : %s", 67, "up"), 1);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_match(out, std::regex(R"(SendThread 67 : up\*\[\d\d::\d\d:\d\d:\d\d\]\r\n)"))) << out;
+    EXPECT_TRUE(std::regex_match(out, std::regex(R"(SendThread 67 : up\*\[\d\d::\d\d:\d\d:\d\d\]\r\n)")))
+        << out;
     EXPECT_EQ(FileText(), out);
 }
 

@@ -13,7 +13,8 @@
 class RegistryModel {
 public:
     void Dispatch(const DeviceRecord& record, std::string_view senderIp) {
-        if (record.nType == RECORD_TYPE_RESPONSE || record.nType == RECORD_TYPE_ALIVE) AddOrUpdate(record, senderIp);
+        if (record.nType == RECORD_TYPE_RESPONSE || record.nType == RECORD_TYPE_ALIVE)
+            AddOrUpdate(record, senderIp);
         if (record.nType == RECORD_TYPE_BYEBYE) RemoveById(DeviceRecord::View(record.szDeviceID));
     }
 

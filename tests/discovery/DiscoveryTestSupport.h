@@ -27,7 +27,8 @@ public:
         static Reports reports;
         return reports;
     }
-    static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber, std::string_view senderIp) {
+    static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber,
+                               std::string_view senderIp) {
         Reports& r = Get();
         std::lock_guard<std::mutex> guard(r.lock_);
         r.records_.push_back(record);
@@ -73,8 +74,8 @@ private:
 class TestLog {
 public:
     TestLog() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("scoutrel-discovery-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".log");
+        path_ = std::filesystem::temp_directory_path() / ("scoutrel-discovery-" + std::to_string(::getpid()) +
+                                                          "-" + std::to_string(counter_++) + ".log");
         std::filesystem::remove(path_);
         LogSystem::EnableLog(path_.string());
     }
@@ -105,7 +106,8 @@ private:
 inline std::string SsdpAnswer(const std::string& id, const std::string& host = "box") {
     return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nLOCATION: http://198.18.4.4:80/d.xml\r\n"
            "SERVER: Linux/4 KYMO/1.2, UPnP/1.0, Zelvo/" +
-           host + "/R1/x\r\nSSIDINFO: SSID/n,MAC0/a,MAC1/b\r\nST: " + std::string(SearchProtocol::kSearchTarget) +
+           host +
+           "/R1/x\r\nSSIDINFO: SSID/n,MAC0/a,MAC1/b\r\nST: " + std::string(SearchProtocol::kSearchTarget) +
            "\r\nUSN: uuid:" + id + "::" + std::string(SearchProtocol::kSearchTarget) + "\r\n\r\n";
 }
 

@@ -77,7 +77,9 @@ TEST_F(LastDeviceRules, MulticastRunOfEqualMessagesIsPassedOnEverySecondTime) {
     // First, third and fifth.
     EXPECT_EQ(Reports::Get().Count(), 3u);
     EXPECT_EQ(log.CountOf("Handle Mulitcast Recive Information Success, type = 2 "), 3u);
-    EXPECT_EQ(log.CountOf("SendThread 1530 : Handle Mulitcast Recive Information Fail : Old Device, type = 2 "), 2u);
+    EXPECT_EQ(
+        log.CountOf("SendThread 1530 : Handle Mulitcast Recive Information Fail : Old Device, type = 2 "),
+        2u);
     // Every message, also a dropped one, writes the parser's first line.
     Deliver(thread, "garbage");
     EXPECT_EQ(log.CountOf("SendThread 1530 : Handle Mulitcast Recive Information  *["), 6u);

@@ -82,7 +82,9 @@ std::string ReasonCode(AnswerReason reason) {
     return reason == AnswerReason::None ? "none" : std::string(AnswerReasonCode(reason));
 }
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.packet.filename().string(); }
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.packet.filename().string();
+}
 
 class PacketGolden : public testing::TestWithParam<GoldenCase> {};
 
@@ -99,8 +101,9 @@ TEST_P(PacketGolden, ParsesAsExpected) {
 
     if (c.broadcast) {
         const BroadcastReplyResult parsed = ParseBroadcastReply(bytes, expect["sender"]);
-        const AnswerReason reason = parsed.status == BroadcastReplyStatus::Accepted ? FoundRecordReason(parsed.record)
-                                                                                    : BroadcastReplyReason(parsed.status);
+        const AnswerReason reason = parsed.status == BroadcastReplyStatus::Accepted
+                                        ? FoundRecordReason(parsed.record)
+                                        : BroadcastReplyReason(parsed.status);
         EXPECT_EQ(ReasonCode(reason), expect["reason"]);
         if (result == "accepted") {
             ASSERT_EQ(parsed.status, BroadcastReplyStatus::Accepted);

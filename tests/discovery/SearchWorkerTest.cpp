@@ -31,7 +31,9 @@ bool CanBind(boost::asio::io_context& io, const char* address, int port) {
     boost::system::error_code ec;
     udp::socket probe(io);
     probe.open(udp::v4(), ec);
-    if (!ec) probe.bind(udp::endpoint(boost::asio::ip::make_address_v4(address), static_cast<unsigned short>(port)), ec);
+    if (!ec)
+        probe.bind(
+            udp::endpoint(boost::asio::ip::make_address_v4(address), static_cast<unsigned short>(port)), ec);
     return !ec;
 }
 
@@ -66,8 +68,9 @@ class Sender {
 public:
     Sender() : socket_(io_, udp::v4()) {}
     void Send(const std::string& data, int port) {
-        socket_.send_to(boost::asio::buffer(data.data(), data.size()),
-                        udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)));
+        socket_.send_to(
+            boost::asio::buffer(data.data(), data.size()),
+            udp::endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)));
     }
 
 private:
@@ -120,7 +123,8 @@ TEST_F(SearchWorker, StopWhileBlockedEndsTheWorkerPromptlyWithoutRestart) {
     ASSERT_TRUE(thread.WaitForWorkersToEnd(2s));
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
     EXPECT_FALSE(thread.IsSocketOpen());
-    EXPECT_TRUE(log.Contains("SendThread " + std::to_string(port) + " : Exit Search Device Tread , bExitSock : 1  *["));
+    EXPECT_TRUE(log.Contains("SendThread " + std::to_string(port) +
+                             " : Exit Search Device Tread , bExitSock : 1  *["));
     EXPECT_TRUE(WaitFor([&] { return log.Contains("Finish Search Device Work Thread"); }));
     EXPECT_FALSE(log.Contains("Null Info"));
     EXPECT_EQ(log.CountOf("Begin Search Device Work Thread"), 1u);
@@ -224,7 +228,8 @@ TEST_F(SearchWorker, TakenPortMovesToTheNextOne) {
     const std::string p = std::to_string(port), p1 = std::to_string(port + 1);
     EXPECT_TRUE(log.Contains("SendThread " + p + " : Create Search Device Work Thread Error : "));
     EXPECT_TRUE(log.Contains("SendThread " + p + " : Handle Create Search Device Work Thread Error  *["));
-    EXPECT_TRUE(log.Contains("SendThread " + p1 + " : Test Create Search Device Work Thread, testCount = 1, port = " + p1));
+    EXPECT_TRUE(log.Contains("SendThread " + p1 +
+                             " : Test Create Search Device Work Thread, testCount = 1, port = " + p1));
 }
 
 TEST_F(SearchWorker, AtMostTwentyRetriesOverTheObjectsLife) {
@@ -311,7 +316,8 @@ TEST_F(SearchWorker, DestroyingARunningThreadWaitsForItsWorker) {
 TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     TestLog log;
     boost::asio::io_context io;
-    if (!CanBind(io, "127.0.0.1", 1530) || !CanBind(io, "127.0.0.2", 1550) || !CanBind(io, "127.0.0.3", 1571)) {
+    if (!CanBind(io, "127.0.0.1", 1530) || !CanBind(io, "127.0.0.2", 1550) ||
+        !CanBind(io, "127.0.0.3", 1571)) {
         GTEST_SKIP() << "a port of the plan is in use on this computer";
     }
     PortHolder holder;
@@ -336,7 +342,8 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     EXPECT_EQ(list[2].thread->GetBoundPort(), 1571);
     EXPECT_EQ(list[2].thread->GetPort(), 1571);
     EXPECT_EQ(GetNextInterfacePort(), 1590);
-    EXPECT_TRUE(log.Contains("SendThread 1530 : Init Search Device Work Thread Value, strIP : 127.0.0.1, nPort : 1530  *["));
+    EXPECT_TRUE(log.Contains(
+        "SendThread 1530 : Init Search Device Work Thread Value, strIP : 127.0.0.1, nPort : 1530  *["));
 
     StopAllSearchThreads();
     for (const auto& entry : list) {
@@ -366,9 +373,11 @@ TEST(SearchManagerLimits, AtMostSixtyFourInterfaceThreadsAndTheLimitIsLoggedOnce
     RefreshInterfaceThreadsFor(addresses);
     EXPECT_EQ(InterfaceThreads(), SearchProtocol::kMaxInterfaceThreads);
     EXPECT_EQ(log.CountOf("Interface Search Thread Limit Reached : 64 threads"), 1u) << log.Text();
-    EXPECT_EQ(GetNextInterfacePort(), SearchProtocol::kInterfacePortBase +
-                                          SearchProtocol::kMaxInterfaceThreads * SearchProtocol::kInterfacePortStep);
-    for (const auto& entry : GetSearchThreadList()) EXPECT_LE(entry.thread->GetPort(), SearchProtocol::kHighestPort);
+    EXPECT_EQ(GetNextInterfacePort(),
+              SearchProtocol::kInterfacePortBase +
+                  SearchProtocol::kMaxInterfaceThreads * SearchProtocol::kInterfacePortStep);
+    for (const auto& entry : GetSearchThreadList())
+        EXPECT_LE(entry.thread->GetPort(), SearchProtocol::kHighestPort);
     StopAllSearchThreads();
     for (const auto& entry : GetSearchThreadList())
         EXPECT_TRUE(entry.thread->WaitForWorkersToEnd(2s)) << entry.strIP;
@@ -382,7 +391,8 @@ TEST(SearchManagerLimitsDeathTest, ScarceDescriptorsStopTheThreadsEarlyAndLeaveR
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto survive = [] {
         int open = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++open;
         rlimit usual{};
         ::getrlimit(RLIMIT_NOFILE, &usual);
         rlimit scarce = usual;

@@ -78,9 +78,9 @@ TEST(SsdpParserBounds, MessageEndingInsideTheServerHeader) {
 
 TEST(SsdpParserBounds, TruncatedTokensAtTheEndAreDropped) {
     // Each message stops inside or right after a token the parser needs.
-    for (const std::string text : {"HTTP KYMO LOCATION:", "HTTP KYMO LOCATION: http:/", "HTTP KYMO LOCATION: http://a",
-                                   "HTTP KYMO USN:", "HTTP KYMO USN: uuid:", "HTTP KYMO USN: uuid:a:",
-                                   "NOTIFY KYMO rootdevice USN: uuid:a:: NTS:"}) {
+    for (const std::string text : {"HTTP KYMO LOCATION:", "HTTP KYMO LOCATION: http:/",
+                                   "HTTP KYMO LOCATION: http://a", "HTTP KYMO USN:", "HTTP KYMO USN: uuid:",
+                                   "HTTP KYMO USN: uuid:a:", "NOTIFY KYMO rootdevice USN: uuid:a:: NTS:"}) {
         SCOPED_TRACE(text);
         const auto record = ParseExact(text);
         if (text.starts_with("NOTIFY")) {

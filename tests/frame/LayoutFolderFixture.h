@@ -5,43 +5,40 @@
 // SCOUTREL_BASE_DIR pointing at it for the test's duration.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 class LayoutFolder {
 public:
-    LayoutFolder()
-    {
+    LayoutFolder() {
         namespace fs = std::filesystem;
-        base_ = fs::temp_directory_path() / ("scoutrel-frame-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
+        base_ = fs::temp_directory_path() /
+                ("scoutrel-frame-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::remove_all(base_);
         fs::create_directories(PictureFolder());
         for (const auto& entry : fs::directory_iterator(SourceDir() / "resources" / "pictures"))
-            fs::copy_file(entry.path(), PictureFolder() / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), PictureFolder() / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
         ::setenv("SCOUTREL_BASE_DIR", base_.c_str(), 1);
         UseDocument("english.xml");
     }
-    ~LayoutFolder()
-    {
+    ~LayoutFolder() {
         ::unsetenv("SCOUTREL_BASE_DIR");
         std::error_code ignored;
         std::filesystem::remove_all(base_, ignored);
     }
 
-    static std::filesystem::path SourceDir()
-    {
+    static std::filesystem::path SourceDir() {
         const char* dir = secure_getenv("SCOUTREL_SOURCE_DIR");
         return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path(SCOUTREL_TEST_SOURCE_DIR);
     }
 
     // The text of a built-in document (resources/layouts/NAME).
-    static std::string Document(const std::string& name)
-    {
+    static std::string Document(const std::string& name) {
         std::ifstream in(SourceDir() / "resources" / "layouts" / name, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -49,8 +46,7 @@ public:
     }
 
     void UseDocument(const std::string& name) { WriteLayout(Document(name)); }
-    void WriteLayout(const std::string& text)
-    {
+    void WriteLayout(const std::string& text) {
         std::ofstream(ToolFolder() / "WndLayoutInfo.xml", std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -63,8 +59,7 @@ private:
 };
 
 // The text with the first occurrence of `from` replaced by `to`.
-inline std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to)
-{
+inline std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << "not in the document: " << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -72,8 +67,7 @@ inline std::string ReplaceOnce(std::string text, const std::string& from, const 
 }
 
 // The document without the CtrlInfo element of one control id.
-inline std::string WithoutControl(std::string text, int id)
-{
+inline std::string WithoutControl(std::string text, int id) {
     const std::string key = "CtrlID=\"" + std::to_string(id) + "\"";
     const std::size_t keyAt = text.find(key);
     EXPECT_NE(keyAt, std::string::npos);

@@ -28,14 +28,12 @@ const std::string kLayoutFile = "\\ZelvoSearchTools\\WndLayoutInfo.xml";
 // main window does, and records the size changes it passes on.
 class FactoryDialog : public CBasicNoneBorderDlg {
 public:
-    void CreateLayoutCtrls() override
-    {
+    void CreateLayoutCtrls() override {
         DestroyLayoutFonts();
         DestroyLayoutCtrls();
         RunFactorySteps(this);
     }
-    bool OnInitDialog() override
-    {
+    bool OnInitDialog() override {
         CBasicNoneBorderDlg::OnInitDialog();
         LoadLayout(kLayoutFile, 201, "Standard");
         return true;
@@ -54,24 +52,21 @@ protected:
     platform::HeadlessHost host;
     LayoutFolder folder;
 
-    std::unique_ptr<FactoryDialog> OpenDialog()
-    {
+    std::unique_ptr<FactoryDialog> OpenDialog() {
         auto dialog = std::make_unique<FactoryDialog>();
         EXPECT_TRUE(dialog->CreateModeless());
         host.Pump();
         return dialog;
     }
 
-    static std::vector<int> ChildIds(const platform::Window& window)
-    {
+    static std::vector<int> ChildIds(const platform::Window& window) {
         std::vector<int> ids;
         for (const platform::Window* child : window.Children()) ids.push_back(child->ControlId());
         return ids;
     }
 };
 
-TEST_F(LayoutFrameTest, EnglishLayoutBuildsNineControlsInFactoryOrder)
-{
+TEST_F(LayoutFrameTest, EnglishLayoutBuildsNineControlsInFactoryOrder) {
     auto dialog = OpenDialog();
     EXPECT_EQ(ChildIds(*dialog), (std::vector<int>{2103, 2107, 2108, 2109, 2102, 2101, 2104, 2106, 2105}));
 
@@ -82,12 +77,22 @@ TEST_F(LayoutFrameTest, EnglishLayoutBuildsNineControlsInFactoryOrder)
     };
     auto isButton = [](platform::Window* w) { return dynamic_cast<CStandardButton*>(w) != nullptr; };
     const Expected expected[] = {
-        {2101, {7, 7, 23, 23}, [](platform::Window* w) { return dynamic_cast<CShowImageCtrl*>(w) != nullptr; }},
-        {2102, {30, 4, 300, 29}, [](platform::Window* w) { return dynamic_cast<CShowTextCtrl*>(w) != nullptr; }},
+        {2101,
+         {7, 7, 23, 23},
+         [](platform::Window* w) { return dynamic_cast<CShowImageCtrl*>(w) != nullptr; }},
+        {2102,
+         {30, 4, 300, 29},
+         [](platform::Window* w) { return dynamic_cast<CShowTextCtrl*>(w) != nullptr; }},
         {2103, {300, 10, 311, 21}, isButton},
-        {2104, {15, 32, 215, 47}, [](platform::Window* w) { return dynamic_cast<CShowTextImageCtrl*>(w) != nullptr; }},
-        {2105, {10, 50, 318, 191}, [](platform::Window* w) { return dynamic_cast<CStandardListCtrl*>(w) != nullptr; }},
-        {2106, {10, 194, 290, 209}, [](platform::Window* w) { return dynamic_cast<CShowTextImageCtrl*>(w) != nullptr; }},
+        {2104,
+         {15, 32, 215, 47},
+         [](platform::Window* w) { return dynamic_cast<CShowTextImageCtrl*>(w) != nullptr; }},
+        {2105,
+         {10, 50, 318, 191},
+         [](platform::Window* w) { return dynamic_cast<CStandardListCtrl*>(w) != nullptr; }},
+        {2106,
+         {10, 194, 290, 209},
+         [](platform::Window* w) { return dynamic_cast<CShowTextImageCtrl*>(w) != nullptr; }},
         {2107, {18, 210, 97, 233}, isButton},
         {2108, {127, 210, 206, 233}, isButton},
         {2109, {228, 210, 307, 233}, isButton},
@@ -110,8 +115,7 @@ TEST_F(LayoutFrameTest, EnglishLayoutBuildsNineControlsInFactoryOrder)
     EXPECT_EQ(dialog->FindListCtrl(2106), nullptr);
 }
 
-TEST_F(LayoutFrameTest, ControlsCarryTheirLayoutProperties)
-{
+TEST_F(LayoutFrameTest, ControlsCarryTheirLayoutProperties) {
     auto dialog = OpenDialog();
     CBasicButton* login = dialog->FindButtonCtrl(2107);
     ASSERT_NE(login, nullptr);
@@ -144,8 +148,7 @@ TEST_F(LayoutFrameTest, ControlsCarryTheirLayoutProperties)
     EXPECT_EQ(dialog->GetLayoutString("search_device_list_item_type"), "");
 }
 
-TEST_F(LayoutFrameTest, SecondLoadLeavesOnlyTheSecondBuild)
-{
+TEST_F(LayoutFrameTest, SecondLoadLeavesOnlyTheSecondBuild) {
     auto dialog = OpenDialog();
     std::vector<platform::WindowRef> first;
     for (platform::Window* child : dialog->Children()) first.push_back(child->Ref());
@@ -159,8 +162,7 @@ TEST_F(LayoutFrameTest, SecondLoadLeavesOnlyTheSecondBuild)
     EXPECT_EQ(dialog->vecFonts.size(), 1u);
 }
 
-TEST_F(LayoutFrameTest, ClassKeywordsShowAndTooltipsFollowTheRecords)
-{
+TEST_F(LayoutFrameTest, ClassKeywordsShowAndTooltipsFollowTheRecords) {
     std::string text = LayoutFolder::Document("english.xml");
     // Other letter case: no window, the record stays.
     text = ReplaceOnce(text, "CtrlClass=\"ShowImageCtrl\"", "CtrlClass=\"showimagectrl\"");
@@ -187,8 +189,7 @@ TEST_F(LayoutFrameTest, ClassKeywordsShowAndTooltipsFollowTheRecords)
     EXPECT_TRUE(drift->m_hToolTip);
 }
 
-TEST_F(LayoutFrameTest, DestroyingTheFrameRemovesEveryControlAndReleasesTheXmlSetUp)
-{
+TEST_F(LayoutFrameTest, DestroyingTheFrameRemovesEveryControlAndReleasesTheXmlSetUp) {
     const int held = XmlThreadInit::CountOnThisThread();
     auto dialog = OpenDialog();
     EXPECT_EQ(XmlThreadInit::CountOnThisThread(), held + 1);
@@ -200,8 +201,7 @@ TEST_F(LayoutFrameTest, DestroyingTheFrameRemovesEveryControlAndReleasesTheXmlSe
     EXPECT_EQ(XmlThreadInit::CountOnThisThread(), held);
 }
 
-TEST_F(LayoutFrameTest, MissingLayoutBuildsNothing)
-{
+TEST_F(LayoutFrameTest, MissingLayoutBuildsNothing) {
     std::filesystem::remove(folder.ToolFolder() / "WndLayoutInfo.xml");
     auto dialog = OpenDialog();
     EXPECT_TRUE(dialog->Children().empty());
@@ -211,10 +211,9 @@ TEST_F(LayoutFrameTest, MissingLayoutBuildsNothing)
 
 // The window made from each built-in document: 328 x 245, the two top
 // corners cut in runs of 5, 3, 2 and 1 pixels, square bottom corners.
-TEST_F(LayoutFrameTest, EveryBuiltInDocumentGivesTheSameShapedWindow)
-{
-    for (const char* name : {"english.xml", "chinese-simplified.xml", "japanese.xml", "french.xml", "spanish.xml",
-                             "italian.xml", "dutch.xml"}) {
+TEST_F(LayoutFrameTest, EveryBuiltInDocumentGivesTheSameShapedWindow) {
+    for (const char* name : {"english.xml", "chinese-simplified.xml", "japanese.xml", "french.xml",
+                             "spanish.xml", "italian.xml", "dutch.xml"}) {
         SCOPED_TRACE(name);
         folder.UseDocument(name);
         auto dialog = std::make_unique<FactoryDialog>();
@@ -240,10 +239,9 @@ TEST_F(LayoutFrameTest, EveryBuiltInDocumentGivesTheSameShapedWindow)
     }
 }
 
-TEST_F(LayoutFrameTest, DialogSizeIsRightByBottomOfTheLayoutAtTheCurrentPosition)
-{
-    folder.WriteLayout(
-        ReplaceOnce(LayoutFolder::Document("english.xml"), "DialogPos=\"0,0,328,245\"", "DialogPos=\"10,20,328,245\""));
+TEST_F(LayoutFrameTest, DialogSizeIsRightByBottomOfTheLayoutAtTheCurrentPosition) {
+    folder.WriteLayout(ReplaceOnce(LayoutFolder::Document("english.xml"), "DialogPos=\"0,0,328,245\"",
+                                   "DialogPos=\"10,20,328,245\""));
     auto dialog = std::make_unique<FactoryDialog>();
     dialog->SetCreateParams(platform::WS_POPUP | platform::WS_VISIBLE, platform::Rect{40, 30, 520, 355});
     ASSERT_TRUE(dialog->CreateModeless());
@@ -252,8 +250,7 @@ TEST_F(LayoutFrameTest, DialogSizeIsRightByBottomOfTheLayoutAtTheCurrentPosition
     EXPECT_EQ(dialog->layout.rcPos, (LayoutRect{40, 30, 378, 295}));
 }
 
-TEST_F(LayoutFrameTest, MissingRegionBitmapLeavesTheWindowRectangular)
-{
+TEST_F(LayoutFrameTest, MissingRegionBitmapLeavesTheWindowRectangular) {
     auto dialog = std::make_unique<FactoryDialog>();
     dialog->SetRegionImagePath((folder.PictureFolder() / "no-such.bmp").string());
     ASSERT_TRUE(dialog->CreateModeless());
@@ -263,8 +260,7 @@ TEST_F(LayoutFrameTest, MissingRegionBitmapLeavesTheWindowRectangular)
     EXPECT_EQ(dialog->GetRegion()->Bounds(), (platform::Rect{0, 0, 328, 245}));
 }
 
-TEST_F(LayoutFrameTest, SizeChangesPassTheDifferenceFromTheLastSize)
-{
+TEST_F(LayoutFrameTest, SizeChangesPassTheDifferenceFromTheLastSize) {
     BookkeepingDialog dialog;
     ASSERT_TRUE(dialog.CreateModeless());
     dialog.LoadLayout(kLayoutFile, 201, "Standard");  // 328 x 245, notification on from here
@@ -275,11 +271,11 @@ TEST_F(LayoutFrameTest, SizeChangesPassTheDifferenceFromTheLastSize)
     EXPECT_EQ(dialog.m_rcLastClient, (platform::Rect{0, 0, 340, 240}));
 }
 
-TEST_F(LayoutFrameTest, ControlsAskingForColoursGetTheirLayoutTextColour)
-{
+TEST_F(LayoutFrameTest, ControlsAskingForColoursGetTheirLayoutTextColour) {
     auto dialog = OpenDialog();
     platform::MemoryDC dc(4, 4);
-    platform::ControlColorRequest request{&dc, dialog->FindChild(2105), platform::CTLCOLOR_STATIC, std::nullopt};
+    platform::ControlColorRequest request{&dc, dialog->FindChild(2105), platform::CTLCOLOR_STATIC,
+                                          std::nullopt};
     dialog->Send(platform::ControlColorMessage::Pack(&request));
     EXPECT_EQ(dc.TextColor(), 0x00694106u);
 
@@ -289,8 +285,7 @@ TEST_F(LayoutFrameTest, ControlsAskingForColoursGetTheirLayoutTextColour)
     EXPECT_EQ(own.background.value_or(0), 0xFFFFFFFFu);
 }
 
-TEST_F(LayoutFrameTest, PressInTheTopBandDragsTheWindow)
-{
+TEST_F(LayoutFrameTest, PressInTheTopBandDragsTheWindow) {
     for (int y : {27, 28}) {
         SCOPED_TRACE(y);
         auto dialog = OpenDialog();

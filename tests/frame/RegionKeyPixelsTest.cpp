@@ -15,8 +15,7 @@ using platform::Rect;
 
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 
-RgbPixelRows Picture(int w, int h)
-{
+RgbPixelRows Picture(int w, int h) {
     RgbPixelRows p;
     p.nWidth = w;
     p.nHeight = h;
@@ -24,15 +23,13 @@ RgbPixelRows Picture(int w, int h)
     return p;
 }
 
-void Paint(RgbPixelRows& p, int y, int x0, int x1, std::uint32_t color = RegionKeyColor)
-{
+void Paint(RgbPixelRows& p, int y, int x0, int x1, std::uint32_t color = RegionKeyColor) {
     for (int x = x0; x <= x1; ++x) p.pixels[static_cast<std::size_t>(y) * p.nWidth + x] = color;
 }
 
 // The key pixels of the built-in outline bitmap: runs of 5, 3, 2 and 1 pixels
 // in rows 0 to 3 at both top corners.
-RgbPixelRows RoundedTopCorners(int w, int h)
-{
+RgbPixelRows RoundedTopCorners(int w, int h) {
     RgbPixelRows p = Picture(w, h);
     const int run[] = {5, 3, 2, 1};
     for (int y = 0; y < 4; ++y) {
@@ -42,8 +39,7 @@ RgbPixelRows RoundedTopCorners(int w, int h)
     return p;
 }
 
-TEST(KeyPixelRuns, CutsBothTopCornersAndNothingElse)
-{
+TEST(KeyPixelRuns, CutsBothTopCornersAndNothingElse) {
     const std::vector<Rect> runs = FindKeyPixelRuns(RoundedTopCorners(328, 245));
     const std::vector<Rect> expected = {
         {0, 0, 5, 1}, {323, 0, 328, 1}, {0, 1, 3, 2}, {325, 1, 328, 2},
@@ -52,8 +48,7 @@ TEST(KeyPixelRuns, CutsBothTopCornersAndNothingElse)
     EXPECT_EQ(runs, expected);
 }
 
-TEST(KeyPixelRuns, ScansOnlyTheTopRowsAndOnlyTheExactColour)
-{
+TEST(KeyPixelRuns, ScansOnlyTheTopRowsAndOnlyTheExactColour) {
     struct Case {
         const char* name;
         int y, x0, x1;
@@ -75,8 +70,7 @@ TEST(KeyPixelRuns, ScansOnlyTheTopRowsAndOnlyTheExactColour)
     }
 }
 
-TEST(KeyPixelRuns, TwoRunsInOneRowAndAShortPicture)
-{
+TEST(KeyPixelRuns, TwoRunsInOneRowAndAShortPicture) {
     RgbPixelRows p = Picture(10, 2);  // fewer rows than are scanned
     Paint(p, 1, 1, 2);
     Paint(p, 1, 5, 5);
@@ -85,8 +79,7 @@ TEST(KeyPixelRuns, TwoRunsInOneRowAndAShortPicture)
 }
 
 // Writes a 24-bit bottom-up BMP of the picture.
-void WriteBmp24(const std::string& path, const RgbPixelRows& p)
-{
+void WriteBmp24(const std::string& path, const RgbPixelRows& p) {
     const int stride = (p.nWidth * 3 + 3) / 4 * 4;
     const std::uint32_t dataSize = static_cast<std::uint32_t>(stride * p.nHeight);
     std::vector<unsigned char> b(54 + dataSize, 0);
@@ -111,12 +104,11 @@ void WriteBmp24(const std::string& path, const RgbPixelRows& p)
             b[at + 2] = static_cast<unsigned char>(c);
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-TEST(BmpPixels, ReadsABottomUpFileTopRowFirst)
-{
+TEST(BmpPixels, ReadsABottomUpFileTopRowFirst) {
     const std::string path = ::testing::TempDir() + "/outline.bmp";
     RgbPixelRows written = RoundedTopCorners(7, 5);  // odd width: padded rows
     Paint(written, 4, 3, 3, 0x00112233);
@@ -129,8 +121,7 @@ TEST(BmpPixels, ReadsABottomUpFileTopRowFirst)
     std::remove(path.c_str());
 }
 
-TEST(BmpPixels, MissingOrTruncatedFilesGiveNothing)
-{
+TEST(BmpPixels, MissingOrTruncatedFilesGiveNothing) {
     EXPECT_FALSE(ReadBmpPixels("/nonexistent/outline.bmp").has_value());
     const std::string path = ::testing::TempDir() + "/truncated.bmp";
     WriteBmp24(path, Picture(20, 20));

@@ -19,14 +19,16 @@ std::string TextArea(const std::string& reply) {
     return area.substr(0, area.find('\0'));
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(Devsim, AnswersBroadcastSearch) {
     const Lab& lab = CurrentLab();
     const LabDevice& device = lab.Device(1);
     // Three devices, one per address of the namespace.
-    Simulator sim = StartSimulator(device, {"--count", "3", "--id", "dev{n}", "--host", "box{n}", "--vendor", "Queno",
-                                            "--product", "R{n}", "--no-alive"});
+    Simulator sim = StartSimulator(device, {"--count", "3", "--id", "dev{n}", "--host", "box{n}", "--vendor",
+                                            "Queno", "--product", "R{n}", "--no-alive"});
     UdpSocket engine("", 67);
     engine.SendTo(BroadcastRequestBytes(), "255.255.255.255", 68);
     std::set<std::string> senders;
@@ -36,7 +38,9 @@ TEST(Devsim, AnswersBroadcastSearch) {
         ASSERT_EQ(reply->bytes.size(), 148u);
         EXPECT_EQ(reply->bytes[0], 12);
         EXPECT_EQ(reply->bytes[1], 1);
-        const int n = static_cast<int>(std::find(device.ips.begin(), device.ips.end(), reply->from) - device.ips.begin()) + 1;
+        const int n = static_cast<int>(std::find(device.ips.begin(), device.ips.end(), reply->from) -
+                                       device.ips.begin()) +
+                      1;
         ASSERT_LE(n, 3) << reply->from;
         EXPECT_EQ(reply->fromPort, 68);
         const std::string k = std::to_string(n);
@@ -49,7 +53,8 @@ TEST(Devsim, AnswersBroadcastSearch) {
 TEST(Devsim, AnswersSsdpSearch) {
     const Lab& lab = CurrentLab();
     const LabDevice& device = lab.Device(1);
-    Simulator sim = StartSimulator(device, {"--no-alive", "--id", "abc-1", "--host", "box", "--location-port", "8080"});
+    Simulator sim =
+        StartSimulator(device, {"--no-alive", "--id", "abc-1", "--host", "box", "--location-port", "8080"});
     UdpSocket engine(lab.computerIp, 1530);
     // A search for another target goes unanswered.
     std::string other = kMSearchBytes;
@@ -62,7 +67,8 @@ TEST(Devsim, AnswersSsdpSearch) {
     const std::string& m = answer->bytes;
     EXPECT_EQ(m.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << m;
     for (const std::string& header :
-         {std::string("CACHE-CONTROL: max-age=1800\r\n"), "LOCATION: http://" + device.ip + ":8080/rootDesc.xml\r\n",
+         {std::string("CACHE-CONTROL: max-age=1800\r\n"),
+          "LOCATION: http://" + device.ip + ":8080/rootDesc.xml\r\n",
           std::string("SERVER: Linux/3.10 KYMO/2.0.1, UPnP/1.0, ZELVO/box/R1/sim\r\n"),
           std::string("SSIDINFO: SSID/scoutrel-lab,MAC0/02:00:5e:00:00:01,MAC1/02:00:5e:00:00:02\r\n"),
           std::string("ST: urn:schemas-upnp-org:device:VezoDovOdezer:1\r\n"),

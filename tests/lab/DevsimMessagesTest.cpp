@@ -12,7 +12,9 @@ namespace {
 
 using devsim::SimDevice;
 
-std::string Field(const RecordText& f) { return std::string(DeviceRecord::View(f)); }
+std::string Field(const RecordText& f) {
+    return std::string(DeviceRecord::View(f));
+}
 
 SimDevice Sample() {
     SimDevice d;
@@ -31,8 +33,9 @@ SimDevice Sample() {
 
 TEST(DevsimMessages, SearchResponseAndAliveGiveEveryField) {
     const SimDevice d = Sample();
-    for (const auto& [message, type] : {std::pair{devsim::SearchResponse(d), RECORD_TYPE_RESPONSE},
-                                        std::pair{devsim::Notify(d, devsim::NotifyKind::Alive), RECORD_TYPE_ALIVE}}) {
+    for (const auto& [message, type] :
+         {std::pair{devsim::SearchResponse(d), RECORD_TYPE_RESPONSE},
+          std::pair{devsim::Notify(d, devsim::NotifyKind::Alive), RECORD_TYPE_ALIVE}}) {
         SCOPED_TRACE(message);
         const auto r = ParseSsdpMessage(message, "198.18.9.9");
         ASSERT_TRUE(r);
@@ -78,10 +81,11 @@ TEST(DevsimMessages, BroadcastReplyGivesItsFourTexts) {
 // search answer, as the search threads work it out.
 std::pair<AnswerReason, AnswerReason> EngineReasons(const SimDevice& d) {
     const std::vector<std::uint8_t> bytes = devsim::BroadcastReply(d, nullptr, 0);
-    const auto reply =
-        ParseBroadcastReply(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), d.address);
-    const AnswerReason broadcast = reply.status == BroadcastReplyStatus::Accepted ? FoundRecordReason(reply.record)
-                                                                                  : BroadcastReplyReason(reply.status);
+    const auto reply = ParseBroadcastReply(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), d.address);
+    const AnswerReason broadcast = reply.status == BroadcastReplyStatus::Accepted
+                                       ? FoundRecordReason(reply.record)
+                                       : BroadcastReplyReason(reply.status);
     AnswerReason ssdp = AnswerReason::None;
     const auto record = ParseSsdpMessage(devsim::SearchResponse(d), d.address, &ssdp);
     if (record) ssdp = FoundRecordReason(*record);

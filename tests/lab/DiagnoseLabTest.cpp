@@ -102,8 +102,10 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
     std::map<std::string, std::string> reasonOf;  // sender -> expected reason
     for (std::size_t i = 0; i < std::size(faults); ++i) {
         const std::string& ip = device.ips[i];
-        std::vector<std::string> args = {"--address", ip, "--id", std::string("fault-") + faults[i].code,
-                                         "--fault", faults[i].code, "--only", faults[i].only,
+        std::vector<std::string> args = {"--address",  ip,
+                                         "--id",       std::string("fault-") + faults[i].code,
+                                         "--fault",    faults[i].code,
+                                         "--only",     faults[i].only,
                                          "--no-alive", "--no-byebye"};
         // A reply of a type that changes nothing still becomes the broadcast
         // thread's last answer; it comes late, so that it cannot fall
@@ -206,7 +208,10 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     std::size_t lines = 0;
     for (char c : list.err) lines += c == '\n';
     EXPECT_EQ(lines, 1u) << list.err;
-    EXPECT_EQ(list.err.rfind("scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service", 0), 0u)
+    EXPECT_EQ(
+        list.err.rfind(
+            "scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service", 0),
+        0u)
         << list.err;
     // The helper is built next to the program: the line names it.
     EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep /")) << list.err;

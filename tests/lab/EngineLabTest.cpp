@@ -23,7 +23,9 @@ namespace {
 
 using namespace lab;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -31,7 +33,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string Field(const RecordText& field) { return std::string(DeviceRecord::View(field)); }
+std::string Field(const RecordText& field) {
+    return std::string(DeviceRecord::View(field));
+}
 
 // The engine of this process, with its log switched on (after the start,
 // which switches it off) into the lab's scratch folder.
@@ -44,7 +48,8 @@ public:
     ~Engine() { StopSearchEngine(); }
 
     std::string Log() const { return ReadFile(logPath_); }
-    bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout = 3s, std::size_t times = 1) const {
+    bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout = 3s,
+                    std::size_t times = 1) const {
         return WaitUntil([&] { return Count(Log(), text) >= times; }, timeout);
     }
     static std::vector<DeviceRecord> Devices() { return DeviceRegistry::Instance().Snapshot(); }
@@ -53,7 +58,8 @@ public:
             if (Field(r.szIP) == ip) return r;
         return std::nullopt;
     }
-    static std::optional<DeviceRecord> WaitForDevice(const std::string& ip, std::chrono::milliseconds timeout = 3s) {
+    static std::optional<DeviceRecord> WaitForDevice(const std::string& ip,
+                                                     std::chrono::milliseconds timeout = 3s) {
         std::optional<DeviceRecord> found;
         WaitUntil([&] { return (found = DeviceAt(ip)).has_value(); }, timeout);
         return found;
@@ -70,8 +76,8 @@ private:
 
 TEST(Engine, BroadcastReplyBecomesEntryWithSenderAddress) {
     const LabDevice& device = CurrentLab().Device(1);
-    Simulator sim = StartSimulator(device, {"--only", "broadcast", "--id", "bc-1", "--host", "box", "--vendor",
-                                            "Zelvo", "--product", "R1"});
+    Simulator sim = StartSimulator(device, {"--only", "broadcast", "--id", "bc-1", "--host", "box",
+                                            "--vendor", "Zelvo", "--product", "R1"});
     Engine engine;
     SearchDevices();
     const auto record = Engine::WaitForDevice(device.ip);
@@ -88,10 +94,31 @@ TEST(Engine, BroadcastReplyBecomesEntryWithSenderAddress) {
 TEST(Engine, SsdpAnswerFillsAllFieldsAndTakesAddressFromLocation) {
     const LabDevice& device = CurrentLab().Device(1);
     // The LOCATION host differs from the address the answer comes from.
-    Simulator sim = StartSimulator(
-        device, {"--only", "ssdp", "--no-alive", "--id", "u-77", "--host", "atlas", "--vendor", "TALVEN", "--product",
-                 "TR9", "--extra", "rev2", "--firmware", "4.1.7", "--ssid", "Cafe", "--mac0", "aa:bb:cc:00:11:22",
-                 "--mac1", "aa:bb:cc:00:11:23", "--location-address", "198.18.77.7", "--location-port", "8080"});
+    Simulator sim = StartSimulator(device, {"--only",
+                                            "ssdp",
+                                            "--no-alive",
+                                            "--id",
+                                            "u-77",
+                                            "--host",
+                                            "atlas",
+                                            "--vendor",
+                                            "TALVEN",
+                                            "--product",
+                                            "TR9",
+                                            "--extra",
+                                            "rev2",
+                                            "--firmware",
+                                            "4.1.7",
+                                            "--ssid",
+                                            "Cafe",
+                                            "--mac0",
+                                            "aa:bb:cc:00:11:22",
+                                            "--mac1",
+                                            "aa:bb:cc:00:11:23",
+                                            "--location-address",
+                                            "198.18.77.7",
+                                            "--location-port",
+                                            "8080"});
     Engine engine;
     SearchDevices();
     const auto record = Engine::WaitForDevice("198.18.77.7");
@@ -106,10 +133,13 @@ TEST(Engine, SsdpAnswerFillsAllFieldsAndTakesAddressFromLocation) {
     EXPECT_EQ(Field(record->szMAC0), "aa:bb:cc:00:11:22");
     EXPECT_EQ(Field(record->szMAC1), "aa:bb:cc:00:11:23");
     EXPECT_EQ(record->nType, RECORD_TYPE_RESPONSE);
-    EXPECT_FALSE(Engine::DeviceAt(device.ip)) << "the sender's address must not be used when LOCATION has one";
+    EXPECT_FALSE(Engine::DeviceAt(device.ip))
+        << "the sender's address must not be used when LOCATION has one";
     // Both the multicast thread and the per-interface thread got the answer.
-    EXPECT_TRUE(engine.WaitForLog("SendThread 1900 : Recive Socket Protocol IP : " + device.ip)) << engine.Log();
-    EXPECT_TRUE(engine.WaitForLog("SendThread 1530 : Recive Socket Protocol IP : " + device.ip)) << engine.Log();
+    EXPECT_TRUE(engine.WaitForLog("SendThread 1900 : Recive Socket Protocol IP : " + device.ip))
+        << engine.Log();
+    EXPECT_TRUE(engine.WaitForLog("SendThread 1530 : Recive Socket Protocol IP : " + device.ip))
+        << engine.Log();
 }
 
 TEST(Engine, AliveAddsAndByebyeRemoves) {
@@ -144,19 +174,25 @@ TEST(Engine, MalformedAnswersAreDropped) {
         std::string bytes;
     };
     // The simulator answers the other protocol not at all.
-    auto only = [](const Case& c) { return std::string(c.option) == "--bc-reply-raw" ? "broadcast" : "ssdp"; };
+    auto only = [](const Case& c) {
+        return std::string(c.option) == "--bc-reply-raw" ? "broadcast" : "ssdp";
+    };
     const std::vector<Case> cases = {
         {"147-byte reply", "--bc-reply-raw", reply(147)},
         {"149-byte reply", "--bc-reply-raw", reply(149)},
         {"no firmware token", "--ssdp-reply-raw",
-         "HTTP/1.1 200 OK\r\nLOCATION: http://" + ip + ":80/d.xml\r\nSERVER: Linux/3.10 FW/2.0.1, UPnP/1.0, "
-         "ZELVO/box/R1/x\r\nST: " + st + "\r\nUSN: uuid:m1::" + st + "\r\n\r\n"},
+         "HTTP/1.1 200 OK\r\nLOCATION: http://" + ip +
+             ":80/d.xml\r\nSERVER: Linux/3.10 FW/2.0.1, UPnP/1.0, "
+             "ZELVO/box/R1/x\r\nST: " +
+             st + "\r\nUSN: uuid:m1::" + st + "\r\n\r\n"},
         {"USN without ::", "--ssdp-reply-raw",
          "HTTP/1.1 200 OK\r\nLOCATION: http://" + ip + ":80/d.xml\r\n" + server + "USN: uuid:m2\r\n\r\n"},
         {"USN without uuid:", "--ssdp-reply-raw",
-         "HTTP/1.1 200 OK\r\nLOCATION: http://" + ip + ":80/d.xml\r\n" + server + "USN: m3::" + st + "\r\n\r\n"},
+         "HTTP/1.1 200 OK\r\nLOCATION: http://" + ip + ":80/d.xml\r\n" + server + "USN: m3::" + st +
+             "\r\n\r\n"},
         {"LOCATION without port", "--ssdp-reply-raw",
-         "HTTP/1.1 200 OK\r\n" + server + "USN: uuid:m4::" + st + "\r\nLOCATION: http://" + ip + "/d.xml\r\n\r\n"},
+         "HTTP/1.1 200 OK\r\n" + server + "USN: uuid:m4::" + st + "\r\nLOCATION: http://" + ip +
+             "/d.xml\r\n\r\n"},
         {"LOCATION without //", "--ssdp-reply-raw",
          "HTTP/1.1 200 OK\r\n" + server + "USN: uuid:m5::" + st + "\r\nLOCATION: " + ip + "/d.xml\r\n\r\n"},
     };
@@ -165,7 +201,8 @@ TEST(Engine, MalformedAnswersAreDropped) {
         SCOPED_TRACE(c.name);
         const std::string file = ScratchPath("malformed");
         WriteFile(file, c.bytes);
-        Simulator sim = StartSimulator(device, {c.option, file, "--only", only(c), "--no-alive", "--no-byebye"});
+        Simulator sim =
+            StartSimulator(device, {c.option, file, "--only", only(c), "--no-alive", "--no-byebye"});
         const std::string received =
             "Recive Socket Protocol IP : " + ip + ", nLen : " + std::to_string(c.bytes.size());
         const std::size_t before = Count(engine.Log(), received);
@@ -287,7 +324,8 @@ TEST(Engine, TakenPort1530MovesTheThreadTo1531) {
         const std::string log = ReadFile(logPath);
         EXPECT_TRUE(Contains(log, "SendThread 1530 : Create Search Device Work Thread Error : ")) << log;
         EXPECT_TRUE(Contains(log, "SendThread 1530 : Handle Create Search Device Work Thread Error")) << log;
-        EXPECT_TRUE(Contains(log, "SendThread 1531 : Test Create Search Device Work Thread, testCount = 1, port = 1531"))
+        EXPECT_TRUE(Contains(
+            log, "SendThread 1531 : Test Create Search Device Work Thread, testCount = 1, port = 1531"))
             << log;
         LogSystem::ResetLogSettings();
     }  // its destructor stops the thread and frees 1531 again
@@ -301,7 +339,8 @@ TEST(Engine, TakenPort1530MovesTheThreadTo1531) {
     EXPECT_EQ(thread->GetTestCount(), 1);
     EXPECT_EQ(GetNextInterfacePort(), 1550);
     SearchDevices();
-    EXPECT_TRUE(engine.WaitForLog("SendThread 1531 : Handle Mulitcast Recive Information Success")) << engine.Log();
+    EXPECT_TRUE(engine.WaitForLog("SendThread 1531 : Handle Mulitcast Recive Information Success"))
+        << engine.Log();
     EXPECT_TRUE(WaitUntil(
         [&] {
             for (const Datagram& d : capture.Peek())
@@ -330,12 +369,15 @@ TEST(Engine, StopWhileBlockedEndsTheWorkersPromptly) {
             return ThreadCount() == before;
         },
         1s, 1ms);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(ended) << "workers still running after " << took.count() << " ms:\n" << engine.Log();
     const std::string log = engine.Log().substr(logBeforeStop);
     for (int port : {67, 1900, 1530})
-        EXPECT_TRUE(Contains(log, "SendThread " + std::to_string(port) + " : Finish Search Device Work Thread"))
-            << port << "\n" << log;
+        EXPECT_TRUE(
+            Contains(log, "SendThread " + std::to_string(port) + " : Finish Search Device Work Thread"))
+            << port << "\n"
+            << log;
     // A stop is no restart.
     EXPECT_FALSE(Contains(log, "Begin Search Device Work Thread")) << log;
     EXPECT_FALSE(Contains(log, "Null Info")) << log;
@@ -354,8 +396,9 @@ TEST(Engine, EmptyDatagramFloodLeavesTheSearchWorking) {
     const std::size_t logBeforeFlood = engine.Log().size();
     for (int port : {1900, 67}) {
         SCOPED_TRACE(port);
-        Process flood = StartInNamespace(device.ns, {BinaryPath("scoutrel-devsim"), "--send-raw", empty, "--to",
-                                                     lab.computerIp + ":" + std::to_string(port), "--repeat", "2000"});
+        Process flood =
+            StartInNamespace(device.ns, {BinaryPath("scoutrel-devsim"), "--send-raw", empty, "--to",
+                                         lab.computerIp + ":" + std::to_string(port), "--repeat", "2000"});
         ASSERT_EQ(flood.Wait(10s), 0);
         // Some of them reached the thread (the rest may have overflowed the
         // socket's buffer); none made it restart.
@@ -372,8 +415,10 @@ TEST(Engine, EmptyDatagramFloodLeavesTheSearchWorking) {
     EXPECT_EQ(GetSearchThreadList().at(1).thread->GetBoundPort(), 1900);
     SearchDevices();
     EXPECT_TRUE(Engine::WaitForDevice(device.ip)) << engine.Log();
-    EXPECT_TRUE(engine.WaitForLog("SendThread 67 : Handle Broadcast Recive Information Success")) << engine.Log();
-    EXPECT_TRUE(engine.WaitForLog("SendThread 1900 : Handle Mulitcast Recive Information Success")) << engine.Log();
+    EXPECT_TRUE(engine.WaitForLog("SendThread 67 : Handle Broadcast Recive Information Success"))
+        << engine.Log();
+    EXPECT_TRUE(engine.WaitForLog("SendThread 1900 : Handle Mulitcast Recive Information Success"))
+        << engine.Log();
 }
 
 TEST(Engine, SocketsAreNotInheritedByChildProcesses) {

@@ -26,7 +26,8 @@ TEST(HostilePeer, FloodFromOneSenderLeavesRealDevicesListed) {
     // second later, one by each protocol.
     Simulator flood = StartSimulator(lab.Device(3), {"--one-sender", "--count", "3000", "--location-from",
                                                      "198.18.100.1", "--no-alive", "--no-byebye"});
-    Simulator broadcast = StartSimulator(lab.Device(1), {"--only", "broadcast", "--delay", "1000", "--id", "real-b"});
+    Simulator broadcast =
+        StartSimulator(lab.Device(1), {"--only", "broadcast", "--delay", "1000", "--id", "real-b"});
     Simulator ssdp =
         StartSimulator(lab.Device(2), {"--only", "ssdp", "--no-alive", "--delay", "1000", "--id", "real-s"});
     const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "4"}, {}, 15s);
@@ -39,7 +40,8 @@ TEST(HostilePeer, FloodFromOneSenderLeavesRealDevicesListed) {
         const std::string ip = Text(device, "ip");
         if (ip == lab.Device(1).ip || ip == lab.Device(2).ip)
             real.insert(Text(device, "id"));
-        else ++madeUp;
+        else
+            ++madeUp;
     }
     EXPECT_EQ(real, (std::set<std::string>{"real-b", "real-s"})) << run.out << broadcast.Log() << ssdp.Log();
     EXPECT_GT(madeUp, 0u) << "the flood did not reach the program";
@@ -76,7 +78,8 @@ TEST(HostilePeer, ControlSequencesInDeviceTextReachNoTerminalRaw) {
     EXPECT_FALSE(HasRawControl(run.out)) << run.out;
     // The log names the identifier in its file and in its echo on stderr.
     const std::string logText = ReadFile(log);
-    EXPECT_NE(logText.find(R"(Find Device ID : id\x1b[31m\x0d\x0aforged, IP : )"), std::string::npos) << logText;
+    EXPECT_NE(logText.find(R"(Find Device ID : id\x1b[31m\x0d\x0aforged, IP : )"), std::string::npos)
+        << logText;
     EXPECT_FALSE(HasRawControl(logText)) << logText;
     EXPECT_NE(run.err.find(R"(id\x1b[31m\x0d\x0aforged)"), std::string::npos) << run.err;
     EXPECT_FALSE(HasRawControl(run.err)) << run.err;

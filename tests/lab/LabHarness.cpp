@@ -62,11 +62,12 @@ Lab ReadLab() {
     }
     // The engine must never run on the host's own network: insist on being
     // inside the lab's computer namespace.
-    struct stat self {}, computer {};
-    if (stat("/proc/self/ns/net", &self) != 0 || stat(("/run/netns/" + lab.computerNs).c_str(), &computer) != 0 ||
-        self.st_ino != computer.st_ino)
-        throw std::runtime_error("this lab test must run inside the lab's computer namespace " + lab.computerNs +
-                                 " (netlab.sh --in-computer)");
+    struct stat self {
+    }, computer{};
+    if (stat("/proc/self/ns/net", &self) != 0 ||
+        stat(("/run/netns/" + lab.computerNs).c_str(), &computer) != 0 || self.st_ino != computer.st_ino)
+        throw std::runtime_error("this lab test must run inside the lab's computer namespace " +
+                                 lab.computerNs + " (netlab.sh --in-computer)");
     return lab;
 }
 
@@ -124,12 +125,12 @@ Process Process::Start(const std::vector<std::string>& argv, const std::string& 
         if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     } else if (!stdoutPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     if (!stderrPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (closeInherited) posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // Children start with the default dispositions whatever this process
     // inherited (a shell leaves SIGINT ignored for background commands).
@@ -162,7 +163,9 @@ Process Process::Start(const std::vector<std::string>& argv, const std::string& 
     return p;
 }
 
-Process::Process(Process&& other) noexcept { *this = std::move(other); }
+Process::Process(Process&& other) noexcept {
+    *this = std::move(other);
+}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
@@ -231,7 +234,8 @@ std::optional<std::string> Process::ReadLine(std::chrono::milliseconds timeout) 
         }
         if (stdoutFd_ < 0) return std::nullopt;
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) return std::nullopt;
         pollfd p{stdoutFd_, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -267,7 +271,9 @@ Process StartInNamespace(const std::string& ns, std::vector<std::string> argv, c
 
 // ---- Simulator, one-shot sender, capture -------------------------------------
 
-std::string Simulator::Log() const { return ReadFile(logPath); }
+std::string Simulator::Log() const {
+    return ReadFile(logPath);
+}
 
 Simulator StartSimulator(const LabDevice& device, std::vector<std::string> args) {
     Simulator sim;
@@ -322,8 +328,9 @@ std::vector<Datagram> ParseCapture(const std::string& text) {
 Capture::Capture(const LabDevice& device, int port, const std::string& group, double seconds) {
     outPath_ = ScratchPath("capture");
     const std::string ready = ScratchPath("capture-ready");
-    std::vector<std::string> args = {BinaryPath("lab_listen"), "--port", std::to_string(port), "--timeout",
-                                     std::to_string(seconds), "--ready-file", ready};
+    std::vector<std::string> args = {
+        BinaryPath("lab_listen"), "--port", std::to_string(port), "--timeout", std::to_string(seconds),
+        "--ready-file",           ready};
     if (!group.empty()) args.insert(args.end(), {"--group", group});
     process_ = StartInNamespace(device.ns, args, outPath_);
     struct stat st {};
@@ -337,7 +344,9 @@ std::vector<Datagram> Capture::Finish() {
     return ParseCapture(ReadFile(outPath_));
 }
 
-std::vector<Datagram> Capture::Peek() const { return ParseCapture(ReadFile(outPath_)); }
+std::vector<Datagram> Capture::Peek() const {
+    return ParseCapture(ReadFile(outPath_));
+}
 
 // ---- UdpSocket -------------------------------------------------------------
 
@@ -350,8 +359,10 @@ UdpSocket::UdpSocket(const std::string& address, int port, bool reuse) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (address.empty()) a.sin_addr.s_addr = htonl(INADDR_ANY);
-    else inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (address.empty())
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+    else
+        inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         const std::string error = std::strerror(errno);
         close(fd_);

@@ -18,19 +18,19 @@ namespace lab {
 using namespace std::chrono_literals;
 
 struct LabDevice {
-    int number = 0;                 // 1-based, as in LAB_DEVICE_<I>_*
-    std::string ns;                 // its network namespace
-    std::string ip;                 // its first address
-    std::vector<std::string> ips;   // all its addresses
-    int net = 1;                    // 1: the computer's first network, 2: the second
+    int number = 0;                // 1-based, as in LAB_DEVICE_<I>_*
+    std::string ns;                // its network namespace
+    std::string ip;                // its first address
+    std::vector<std::string> ips;  // all its addresses
+    int net = 1;                   // 1: the computer's first network, 2: the second
 };
 
 struct Lab {
     std::string id;
-    std::string dir;                // scratch folder, removed with the lab
+    std::string dir;  // scratch folder, removed with the lab
     std::string computerNs;
     std::string computerIp;
-    std::string computerIp2;        // empty without a second interface
+    std::string computerIp2;  // empty without a second interface
     std::vector<LabDevice> devices;
 
     const LabDevice& Device(int number) const { return devices.at(static_cast<std::size_t>(number - 1)); }
@@ -63,7 +63,8 @@ public:
     // descriptors this process holds are closed in it unless
     // `closeInherited` is false.
     static Process Start(const std::vector<std::string>& argv, const std::string& stdoutPath = {},
-                         const std::string& stderrPath = {}, bool pipeStdout = false, bool closeInherited = true);
+                         const std::string& stderrPath = {}, bool pipeStdout = false,
+                         bool closeInherited = true);
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
     Process(const Process&) = delete;
@@ -103,8 +104,9 @@ ProgramRun RunScoutrel(std::vector<std::string> args, const std::vector<std::str
                        std::chrono::milliseconds timeout = 20s);
 
 // Starts a command in a namespace of the lab (`ip netns exec`).
-Process StartInNamespace(const std::string& ns, std::vector<std::string> argv, const std::string& stdoutPath = {},
-                         const std::string& stderrPath = {}, bool pipeStdout = false);
+Process StartInNamespace(const std::string& ns, std::vector<std::string> argv,
+                         const std::string& stdoutPath = {}, const std::string& stderrPath = {},
+                         bool pipeStdout = false);
 
 // The device simulator in a device's namespace, started with `args` and
 // waited for until its sockets are ready. Its stderr goes to a file of the
@@ -120,12 +122,13 @@ Simulator StartSimulator(const LabDevice& device, std::vector<std::string> args)
 
 // Sends `bytes` as one datagram from a device's namespace (the simulator's
 // one-shot mode); true when it was sent.
-bool SendFromDevice(const LabDevice& device, const std::string& bytes, const std::string& to, int fromPort = 0);
+bool SendFromDevice(const LabDevice& device, const std::string& bytes, const std::string& to,
+                    int fromPort = 0);
 
 struct Datagram {
     std::string from;
     int fromPort = 0;
-    std::string to;      // destination address of the IP header
+    std::string to;  // destination address of the IP header
     std::string bytes;
 };
 

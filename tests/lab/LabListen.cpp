@@ -37,8 +37,10 @@ sockaddr_in Address(const std::string& ip, int port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (ip.empty()) a.sin_addr.s_addr = htonl(INADDR_ANY);
-    else if (inet_pton(AF_INET, ip.c_str(), &a.sin_addr) != 1) Fail("not an IPv4 address: " + ip);
+    if (ip.empty())
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+    else if (inet_pton(AF_INET, ip.c_str(), &a.sin_addr) != 1)
+        Fail("not an IPv4 address: " + ip);
     return a;
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 using namespace lab;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(List, JsonListsEveryDeviceWithTheTenTexts) {
     const Lab& lab = CurrentLab();
@@ -21,16 +23,16 @@ TEST(List, JsonListsEveryDeviceWithTheTenTexts) {
     // UTF-8 nor free of quotes; one that answers the broadcast only.
     Simulator ssdp = StartSimulator(lab.Device(1), {"--only", "ssdp", "--no-alive", "--id", "s-1", "--host",
                                                     "caf\xe9\"1", "--ssid", "Lab Net", "--firmware", "3.3"});
-    Simulator broadcast = StartSimulator(lab.Device(2), {"--only", "broadcast", "--id", "b-2", "--host", "two",
-                                                         "--vendor", "queno", "--product", "Q2"});
+    Simulator broadcast = StartSimulator(lab.Device(2), {"--only", "broadcast", "--id", "b-2", "--host",
+                                                         "two", "--vendor", "queno", "--product", "Q2"});
     const ProgramRun run = RunScoutrel({"--list", "--json", "--wait", "1.5"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto value = ParseJson(run.out);
     ASSERT_TRUE(value) << "not valid JSON:\n" << run.out;
     ASSERT_TRUE(value->is_array());
     ASSERT_EQ(value->size(), 2u) << run.out << ssdp.Log() << broadcast.Log();
-    const std::vector<std::string> keys = {"id", "ip", "host", "product", "extra", "firmware", "vendor", "ssid",
-                                           "mac0", "mac1"};
+    const std::vector<std::string> keys = {"id",       "ip",     "host", "product", "extra",
+                                           "firmware", "vendor", "ssid", "mac0",    "mac1"};
     for (const JsonValue& device : *value) {
         std::vector<std::string> got;
         for (const auto& [k, v] : device.items()) {
@@ -126,7 +128,8 @@ TEST(List, ManyLocalAddressesLeaveTheListWorking) {
 
 TEST(Watch, PrintsDevicesAsTheyComeAndGoUntilInterrupted) {
     const Lab& lab = CurrentLab();
-    Process watch = Process::Start({BinaryPath("scoutrel"), "--watch", "--json"}, {}, ScratchPath("watch-err"), true);
+    Process watch =
+        Process::Start({BinaryPath("scoutrel"), "--watch", "--json"}, {}, ScratchPath("watch-err"), true);
     std::this_thread::sleep_for(300ms);
     // The device arrives after the first search: its announcement brings it in.
     Simulator sim = StartSimulator(lab.Device(1), {"--only", "ssdp", "--id", "w-1", "--alive-interval", "0"});

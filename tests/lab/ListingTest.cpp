@@ -36,7 +36,8 @@ TEST(Listing, JsonStringsStayValidAndKeepWellFormedText) {
         {"plain", "\"plain\"", "plain"},
         {"a\"b\\c", "\"a\\\"b\\\\c\"", "a\"b\\c"},
         {"tab\tnl\n\x01\x7f", "\"tab\\tnl\\n\\u0001\\u007f\"", "tab\tnl\n\x01\x7f"},
-        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"", "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
+        {"caf\xc3\xa9 \xe6\x97\x85", "\"caf\xc3\xa9 \xe6\x97\x85\"",
+         "caf\xc3\xa9 \xe6\x97\x85"},  // UTF-8 kept
         // Bytes outside UTF-8 appear with their value: a lone Latin-1 byte,
         // a cut sequence, an overlong form, a surrogate.
         {"caf\xe9", "\"caf\\u00e9\"", "caf\xc3\xa9"},
@@ -44,7 +45,11 @@ TEST(Listing, JsonStringsStayValidAndKeepWellFormedText) {
         {"\xc0\xaf", "\"\\u00c0\\u00af\"", "\xc3\x80\xc2\xaf"},
         {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\"", "\xc3\xad\xc2\xa0\xc2\x80"},
         // A C1 control sent as well-formed UTF-8 is escaped too.
-        {"a\xc2\x9b" "2J", "\"a\\u009b2J\"", "a\xc2\x9b" "2J"},
+        {"a\xc2\x9b"
+         "2J",
+         "\"a\\u009b2J\"",
+         "a\xc2\x9b"
+         "2J"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(lab::Hex(c.bytes));
@@ -66,8 +71,8 @@ TEST(Listing, JsonArrayHasTheTenKeysInOrder) {
     ASSERT_EQ(value->size(), 2u);
     std::vector<std::string> keys;
     for (const auto& [k, v] : (*value)[0].items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "ip", "host", "product", "extra", "firmware", "vendor", "ssid",
-                                              "mac0", "mac1"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "ip", "host", "product", "extra", "firmware", "vendor",
+                                              "ssid", "mac0", "mac1"}));
     EXPECT_EQ(Text((*value)[0], "host"), "box\xc3\xbf");
     EXPECT_EQ(Text((*value)[0], "firmware"), "2.0.1");
     EXPECT_EQ(Text((*value)[0], "mac1"), "m1");
@@ -139,7 +144,8 @@ TEST(Watch, DevicesThatLeaveTogetherLeaveInOrderAndTheRestStayKnown) {
     DeviceWatch watch;
     std::vector<DeviceRecord> all;
     for (int i = 1; i <= 5; ++i)
-        all.push_back(Device("198.18.2." + std::to_string(i), "box-" + std::to_string(i), "id-" + std::to_string(i)));
+        all.push_back(
+            Device("198.18.2." + std::to_string(i), "box-" + std::to_string(i), "id-" + std::to_string(i)));
     watch.BeginCycle();
     ASSERT_EQ(watch.Update(all).size(), 5u);
     // Two goodbyes in one poll: one event each, in registry order.
@@ -174,11 +180,19 @@ TEST(Watch, DevicesThatLeaveTogetherLeaveInOrderAndTheRestStayKnown) {
 TEST(CommandLine, BadArgumentsPrintUsageAndExitWith2) {
     // None of these starts the engine: the arguments are refused first.
     const std::vector<std::vector<std::string>> cases = {
-        {"--list", "--wait"}, {"--list", "--wait", "soon"}, {"--list", "--wait", "-1"},
-        {"--list", "--log"},  {"--list", "--bogus"},         {"--watch", "--wait", "3"},
-        {"--diagnose", "--log", "f"}, {"--diagnose", "--wait"}, {"--diagnose", "--probe"},
-        {"--list", "--probe", "239.143.255.250"}, {"--watch", "--probe", "255.255.255.255"},
-        {"--diagnose", "--probe", "travelbox.lan"}, {"--diagnose", "--probe", "198.18.1"},
+        {"--list", "--wait"},
+        {"--list", "--wait", "soon"},
+        {"--list", "--wait", "-1"},
+        {"--list", "--log"},
+        {"--list", "--bogus"},
+        {"--watch", "--wait", "3"},
+        {"--diagnose", "--log", "f"},
+        {"--diagnose", "--wait"},
+        {"--diagnose", "--probe"},
+        {"--list", "--probe", "239.143.255.250"},
+        {"--watch", "--probe", "255.255.255.255"},
+        {"--diagnose", "--probe", "travelbox.lan"},
+        {"--diagnose", "--probe", "198.18.1"},
         {"--list", "--probe", "0.0.0.0"},
     };
     for (const auto& args : cases) {
@@ -191,7 +205,8 @@ TEST(CommandLine, BadArgumentsPrintUsageAndExitWith2) {
         EXPECT_NE(text.find("Usage: scoutrel --"), std::string::npos) << text;
         // A refused probe address is named, with what is wrong with it.
         if (args.size() == 3 && args[1] == "--probe") {
-            EXPECT_NE(text.find("scoutrel: --probe takes the unicast IPv4 address of one device: '" + args[2] + "'"),
+            EXPECT_NE(text.find("scoutrel: --probe takes the unicast IPv4 address of one device: '" +
+                                args[2] + "'"),
                       std::string::npos)
                 << text;
         }

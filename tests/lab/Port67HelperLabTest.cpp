@@ -197,9 +197,10 @@ TEST(Port67Helper, BroadcastThreadOfAnOrdinaryUserTakesThePortFromTheHelperOnEve
     ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
     ::setenv("SCOUTREL_PORT67_TEST_LOG", log.c_str(), 1);
     std::string out;
-    const std::optional<int> status = RunTool({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", self,
-                                               std::string("--gtest_filter=") + kUserTest},
-                                              &out);
+    const std::optional<int> status =
+        RunTool({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", self,
+                 std::string("--gtest_filter=") + kUserTest},
+                &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(Contains(out, "[  PASSED  ] 1 test.")) << out;
 }

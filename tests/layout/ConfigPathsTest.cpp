@@ -32,7 +32,10 @@ TEST(GetConfigBaseFolderTest, TakesTheFirstUsableSourceWithoutTrailingSeparator)
     for (const BaseFolderCase& c : cases) {
         EnvironmentGuard environment;
         const auto apply = [&](const char* name, const char* value) {
-            if (value) environment.Set(name, value); else environment.Unset(name);
+            if (value)
+                environment.Set(name, value);
+            else
+                environment.Unset(name);
         };
         apply("SCOUTREL_BASE_DIR", c.baseDir);
         apply("XDG_DATA_HOME", c.dataHome);
@@ -58,7 +61,10 @@ TEST(GetConfigBaseFolderTest, CreationRootFollowsTheSource) {
     for (const BaseFolderCase& c : cases) {
         EnvironmentGuard environment;
         const auto apply = [&](const char* name, const char* value) {
-            if (value) environment.Set(name, value); else environment.Unset(name);
+            if (value)
+                environment.Set(name, value);
+            else
+                environment.Unset(name);
         };
         apply("SCOUTREL_BASE_DIR", c.baseDir);
         apply("XDG_DATA_HOME", c.dataHome);

@@ -68,24 +68,105 @@ TEST_F(WndLayoutReaderTest, EnglishDocumentGivesTheMainWindow) {
     const std::string pictures = "/base/ZelvoSearchTools/Picture/";
     const std::string button = pictures + "ButtonMax.png";
     const ShippedControl expected[] = {
-        {2101, "ShowImageCtrl", "/base/ZelvoSearchTools/Picture/logo.png", 1, 4, {7, 7, 23, 23}, "", {0, 0},
-         0x00FFFFFF, 12, "LOG Image Show"},
-        {2102, "ShowTextCtrl", "/base", 1, 4, {30, 4, 300, 29}, "Zelvo Roamvera", {0, 0}, 0x00F7F5F4, 21,
+        {2101,
+         "ShowImageCtrl",
+         "/base/ZelvoSearchTools/Picture/logo.png",
+         1,
+         4,
+         {7, 7, 23, 23},
+         "",
+         {0, 0},
+         0x00FFFFFF,
+         12,
+         "LOG Image Show"},
+        {2102,
+         "ShowTextCtrl",
+         "/base",
+         1,
+         4,
+         {30, 4, 300, 29},
+         "Zelvo Roamvera",
+         {0, 0},
+         0x00F7F5F4,
+         21,
          "Dialog Title"},
-        {2103, "StandardButton", "/base/ZelvoSearchTools/Picture/close.png", 4, 4, {300, 10, 311, 21}, "",
-         {0, 0}, 0x00F7F5F4, 12, "Close Button"},
-        {2104, "ShowTextImageCtrl", "/base", 1, 4, {15, 32, 215, 47}, "Device List", {13, 2}, 0x00F7F5F4, 12,
+        {2103,
+         "StandardButton",
+         "/base/ZelvoSearchTools/Picture/close.png",
+         4,
+         4,
+         {300, 10, 311, 21},
+         "",
+         {0, 0},
+         0x00F7F5F4,
+         12,
+         "Close Button"},
+        {2104,
+         "ShowTextImageCtrl",
+         "/base",
+         1,
+         4,
+         {15, 32, 215, 47},
+         "Device List",
+         {13, 2},
+         0x00F7F5F4,
+         12,
          "Device List Title"},
-        {2105, "StandardListCtrl", "/base", 1, 1, {10, 50, 318, 191}, "Device List", {0, 0}, 0x00694106, 12,
+        {2105,
+         "StandardListCtrl",
+         "/base",
+         1,
+         1,
+         {10, 50, 318, 191},
+         "Device List",
+         {0, 0},
+         0x00694106,
+         12,
          "Device List Show"},
-        {2106, "ShowTextImageCtrl", "/base/ZelvoSearchTools/Picture/Brush.png", 1, 4, {10, 194, 290, 209},
-         "Searching new devices,please wait…", {15, 1}, 0x00F7F5F4, 12, ""},
-        {2107, "StandardButton", "/base/ZelvoSearchTools/Picture/ButtonMax.png", 4, 4, {18, 210, 97, 233},
-         "Log In", {0, 6}, 0x00F7F5F4, 12, "Log In Button"},
-        {2108, "StandardButton", "/base/ZelvoSearchTools/Picture/ButtonMax.png", 4, 4, {127, 210, 206, 233},
-         "Refresh", {0, 6}, 0x00F7F5F4, 12, "Refresh Button"},
-        {2109, "StandardButton", "/base/ZelvoSearchTools/Picture/ButtonMax.png", 4, 4, {228, 210, 307, 233},
-         "My Storage", {0, 6}, 0x00F7F5F4, 12, "My Storage Button"},
+        {2106,
+         "ShowTextImageCtrl",
+         "/base/ZelvoSearchTools/Picture/Brush.png",
+         1,
+         4,
+         {10, 194, 290, 209},
+         "Searching new devices,please wait…",
+         {15, 1},
+         0x00F7F5F4,
+         12,
+         ""},
+        {2107,
+         "StandardButton",
+         "/base/ZelvoSearchTools/Picture/ButtonMax.png",
+         4,
+         4,
+         {18, 210, 97, 233},
+         "Log In",
+         {0, 6},
+         0x00F7F5F4,
+         12,
+         "Log In Button"},
+        {2108,
+         "StandardButton",
+         "/base/ZelvoSearchTools/Picture/ButtonMax.png",
+         4,
+         4,
+         {127, 210, 206, 233},
+         "Refresh",
+         {0, 6},
+         0x00F7F5F4,
+         12,
+         "Refresh Button"},
+        {2109,
+         "StandardButton",
+         "/base/ZelvoSearchTools/Picture/ButtonMax.png",
+         4,
+         4,
+         {228, 210, 307, 233},
+         "My Storage",
+         {0, 6},
+         0x00F7F5F4,
+         12,
+         "My Storage Button"},
     };
     ASSERT_EQ(layout.mapCtrlLayouts.size(), std::size(expected));
     for (const ShippedControl& e : expected) {
@@ -258,9 +339,7 @@ TEST_F(WndLayoutReaderTest, AbsentAttributeAbandonsTheReadKeepingWhatWasRead) {
 
 TEST_F(WndLayoutReaderTest, UnusableFilesReadAsEmptyRecords) {
     const std::string unusable[] = {
-        GoldenLayout("no-such-file.xml"),
-        GoldenLayout("not-well-formed.xml"),
-        GoldenLayout("not-xml.txt"),
+        GoldenLayout("no-such-file.xml"), GoldenLayout("not-well-formed.xml"), GoldenLayout("not-xml.txt"),
         SourceDir() + "/tests/layout/layouts",  // a folder
     };
     for (const std::string& path : unusable) {
@@ -322,13 +401,16 @@ TEST_F(WndLayoutReaderTest, FilesOverOneMebibyteAreNotRead) {
     const std::string english = ReadText(ShippedLayout("english.xml"));
     const DialogLayout shipped = Read(ShippedLayout("english.xml"));
     // The document padded with a comment to exactly 1 MiB, and one byte more.
-    const std::string comment = "<!--" + std::string(XmlDocument::kMaxFileSize - english.size() - 7, 'x') + "-->";
+    const std::string comment =
+        "<!--" + std::string(XmlDocument::kMaxFileSize - english.size() - 7, 'x') + "-->";
     for (const std::string& padding : {comment, comment + "\n"}) {
         const std::string text = english + padding;
         SCOPED_TRACE(text.size());
         const DialogLayout layout = Read(ScratchFile(text).path());
-        if (text.size() <= XmlDocument::kMaxFileSize) EXPECT_EQ(layout, shipped);
-        else EXPECT_EQ(layout, DialogLayout{});
+        if (text.size() <= XmlDocument::kMaxFileSize)
+            EXPECT_EQ(layout, shipped);
+        else
+            EXPECT_EQ(layout, DialogLayout{});
     }
 }
 

@@ -108,8 +108,10 @@ TEST_F(ButtonTest, CheckStateTravelsByMessage) {
 }
 
 TEST_F(ButtonTest, ClassesAreMadeAndCreatedByName) {
-    ASSERT_TRUE(WindowClassRegistry::Register({"TestHandButton", Cursor::Hand, [] { return std::make_unique<Button>(); }}));
-    EXPECT_FALSE(WindowClassRegistry::Register({"TestHandButton", Cursor::Arrow, {}})) << "a second registration is refused";
+    ASSERT_TRUE(WindowClassRegistry::Register(
+        {"TestHandButton", Cursor::Hand, [] { return std::make_unique<Button>(); }}));
+    EXPECT_FALSE(WindowClassRegistry::Register({"TestHandButton", Cursor::Arrow, {}}))
+        << "a second registration is refused";
     std::unique_ptr<Window> made = WindowClassRegistry::Make("TestHandButton");
     ASSERT_NE(made, nullptr);
     Button plain;

@@ -147,7 +147,8 @@ protected:
     void SetUp() override {
         dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{0, 0, 100, 200});
         ASSERT_TRUE(dialog.CreateModeless());
-        bar = dialog.CreateChild(std::make_unique<ScrollBar>(), Rect{80, 0, 97, 170}, WS_VISIBLE | SBS_VERT, 1001);
+        bar = dialog.CreateChild(std::make_unique<ScrollBar>(), Rect{80, 0, 97, 170}, WS_VISIBLE | SBS_VERT,
+                                 1001);
         bar->SetScrollInfo({SIF_ALL, 0, 99, 10, 0, 0});
         host.Pump();
     }
@@ -215,7 +216,8 @@ TEST(ToolTipFlow, ShowsAfterTheRestAndHidesOnLeave) {
     host.PointerMove({200, 150});
     host.Pump();
     EXPECT_FALSE(tip.IsShowing());
-    EXPECT_NE(dialog.BackStore()->PixelAt(20, 50), colors::InfoBackground) << "the hidden tip was painted over";
+    EXPECT_NE(dialog.BackStore()->PixelAt(20, 50), colors::InfoBackground)
+        << "the hidden tip was painted over";
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -69,7 +69,8 @@ TEST(Pens, RectangleOutlineLiesOnTheOutermostPixels) {
         int w, h;
         SmoothingMode mode;
     };
-    for (Case c : {Case{9, 7, SmoothingMode::Default}, Case{9, 7, SmoothingMode::AntiAlias}, Case{2, 2, SmoothingMode::HighSpeed}}) {
+    for (Case c : {Case{9, 7, SmoothingMode::Default}, Case{9, 7, SmoothingMode::AntiAlias},
+                   Case{2, 2, SmoothingMode::HighSpeed}}) {
         MemoryDC dc = WhiteCanvas(c.w, c.h);
         {
             Graphics g(dc);
@@ -79,7 +80,8 @@ TEST(Pens, RectangleOutlineLiesOnTheOutermostPixels) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 bool edge = x == 0 || y == 0 || x == c.w - 1 || y == c.h - 1;
-                EXPECT_EQ(dc.GetBitmap().PixelAt(x, y), edge ? kBlue : kWhite) << x << "," << y << " of " << c.w << "x" << c.h;
+                EXPECT_EQ(dc.GetBitmap().PixelAt(x, y), edge ? kBlue : kWhite)
+                    << x << "," << y << " of " << c.w << "x" << c.h;
             }
     }
 }
@@ -119,7 +121,8 @@ TEST(Pictures, StateOfAStripIsCopiedUnscaled) {
             g.DrawImage(strip, Rect::FromXywh(2, 1, 3, 2), Rect::FromXywh(state * 3, 0, 3, 2));
         }
         EXPECT_EQ(InkBounds(dc.GetBitmap()), (Rect{2, 1, 5, 3}));
-        for (int x = 2; x < 5; ++x) EXPECT_EQ(dc.GetBitmap().PixelAt(x, 2), strip.PixelAt(state * 3, 0)) << state;
+        for (int x = 2; x < 5; ++x)
+            EXPECT_EQ(dc.GetBitmap().PixelAt(x, 2), strip.PixelAt(state * 3, 0)) << state;
     }
 }
 
@@ -176,7 +179,8 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
         StringAlignment vertical;
     };
     const RectF box{10, 10, 180, 60};
-    for (Case c : {Case{StringAlignment::Near, StringAlignment::Near}, Case{StringAlignment::Center, StringAlignment::Center},
+    for (Case c : {Case{StringAlignment::Near, StringAlignment::Near},
+                   Case{StringAlignment::Center, StringAlignment::Center},
                    Case{StringAlignment::Far, StringAlignment::Far}}) {
         MemoryDC dc = WhiteCanvas(200, 80);
         StringFormat format{c.horizontal, c.vertical};
@@ -191,14 +195,26 @@ TEST_F(TextTest, AlignmentPlacesTheTextInItsRectangle) {
         float inkCentreX = (ink.left + ink.right) / 2.0f;
         float inkCentreY = (ink.top + ink.bottom) / 2.0f;
         switch (c.horizontal) {
-            case StringAlignment::Near: EXPECT_NEAR(ink.left, 10, 3); break;
-            case StringAlignment::Center: EXPECT_NEAR(inkCentreX, 100, 3); break;
-            case StringAlignment::Far: EXPECT_NEAR(ink.right, 190, 3); break;
+            case StringAlignment::Near:
+                EXPECT_NEAR(ink.left, 10, 3);
+                break;
+            case StringAlignment::Center:
+                EXPECT_NEAR(inkCentreX, 100, 3);
+                break;
+            case StringAlignment::Far:
+                EXPECT_NEAR(ink.right, 190, 3);
+                break;
         }
         switch (c.vertical) {
-            case StringAlignment::Near: EXPECT_NEAR(ink.top, 10, 5); break;
-            case StringAlignment::Center: EXPECT_NEAR(inkCentreY, 40, 4); break;
-            case StringAlignment::Far: EXPECT_NEAR(ink.bottom, 70, 5); break;
+            case StringAlignment::Near:
+                EXPECT_NEAR(ink.top, 10, 5);
+                break;
+            case StringAlignment::Center:
+                EXPECT_NEAR(inkCentreY, 40, 4);
+                break;
+            case StringAlignment::Far:
+                EXPECT_NEAR(ink.bottom, 70, 5);
+                break;
         }
         // The measured rectangle holds the ink.
         EXPECT_LE(measured.x, ink.left + 1);
@@ -277,7 +293,8 @@ TEST_F(TextTest, MissingFaceAndChineseTextStillDraw) {
     MemoryDC dc = WhiteCanvas(80, 30);
     {
         Graphics g(dc);
-        g.DrawString("\xE4\xB8\xAD\xE6\x96\x87 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", missing, 0xFF000000, 2, 2);
+        g.DrawString("\xE4\xB8\xAD\xE6\x96\x87 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", missing, 0xFF000000, 2,
+                     2);
     }
     EXPECT_GT(InkBounds(dc.GetBitmap()).Width(), 30);
     Font unusable("DejaVu Sans", 0);
@@ -291,7 +308,8 @@ TEST_F(TextTest, MissingFaceAndChineseTextStillDraw) {
 
 class PictureFiles : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("platform-pictures-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("platform-pictures-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };

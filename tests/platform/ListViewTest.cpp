@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{0, 0, 400, 300});
         ASSERT_TRUE(dialog.CreateModeless());
-        list = dialog.CreateChild(std::make_unique<ListView>(), Rect{10, 10, 330, 160}, WS_VISIBLE | LVS_REPORT, 2105);
+        list = dialog.CreateChild(std::make_unique<ListView>(), Rect{10, 10, 330, 160},
+                                  WS_VISIBLE | LVS_REPORT, 2105);
         list->SetExtendedStyle(0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         list->InsertColumn(0, "Name", LVCFMT_LEFT, 96);
         list->InsertColumn(1, "IP", LVCFMT_CENTER, 122);
@@ -222,7 +223,8 @@ protected:
 };
 
 TEST_F(ListViewTest, DerivedListTakesOverTheHeaderAndDrawsItsBorder) {
-    auto* bordered = dialog.CreateChild(std::make_unique<BorderedList>(), Rect{10, 170, 330, 290}, WS_VISIBLE | LVS_REPORT, 9);
+    auto* bordered = dialog.CreateChild(std::make_unique<BorderedList>(), Rect{10, 170, 330, 290},
+                                        WS_VISIBLE | LVS_REPORT, 9);
     bordered->InsertColumn(0, "A", LVCFMT_LEFT, 50);
     bordered->InsertColumn(1, "B", LVCFMT_LEFT, 60);
     for (int i = 0; i < 30; ++i) bordered->InsertItem(i, "row");
@@ -235,7 +237,8 @@ TEST_F(ListViewTest, DerivedListTakesOverTheHeaderAndDrawsItsBorder) {
     EXPECT_EQ(bordered->ClientRect(), (Rect{0, 0, 318, 118})) << "one pixel of border on every side";
     EXPECT_FALSE(bordered->GetVerticalScrollBar()->IsVisible()) << "the list refused the bar";
     const Bitmap& store = *dialog.BackStore();
-    for (Point p : {Point{10, 170}, Point{329, 170}, Point{10, 289}, Point{329, 289}, Point{150, 170}, Point{10, 200}})
+    for (Point p :
+         {Point{10, 170}, Point{329, 170}, Point{10, 289}, Point{329, 289}, Point{150, 170}, Point{10, 200}})
         EXPECT_EQ(store.PixelAt(p.x, p.y), 0xFF0000FFu) << p.x << "," << p.y;
     EXPECT_NE(store.PixelAt(11, 200), 0xFF0000FFu);
 }

@@ -89,7 +89,8 @@ protected:
     }
     // Runs an xdotool command line beside the message loop.
     void Type(const std::string& arguments) {
-        typing = std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
+        typing =
+            std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
     }
 
     std::unique_ptr<SdlHost> host;
@@ -123,14 +124,16 @@ TEST_F(SdlHostTest, CaptionPressDragsTheNativeWindow) {
     std::uint64_t nativeId = 0;
     dialog.onScreen = [&] {
         nativeId = host->NativeWindowId(dialog);
-        Type("mousemove 150 110 mousedown 1 mousemove 160 120 mousemove 180 140 mousemove 190 150 sleep 0.2 mouseup 1");
+        Type(
+            "mousemove 150 110 mousedown 1 mousemove 160 120 mousemove 180 140 mousemove 190 150 sleep 0.2 "
+            "mouseup 1");
     };
     dialog.timeoutMs = 2500;
     Point nativePlace{-1, -1};
     dialog.beforeTimeout = [&] {
         ::Window child;
-        XTranslateCoordinates(display, static_cast<::Window>(host->NativeWindowId(dialog)), DefaultRootWindow(display), 0, 0,
-                              &nativePlace.x, &nativePlace.y, &child);
+        XTranslateCoordinates(display, static_cast<::Window>(host->NativeWindowId(dialog)),
+                              DefaultRootWindow(display), 0, 0, &nativePlace.x, &nativePlace.y, &child);
     };
     EXPECT_EQ(dialog.DoModal(), -2);  // ended by its timeout once the drag is done
     ASSERT_NE(nativeId, 0u);
@@ -148,7 +151,9 @@ TEST_F(SdlHostTest, WindowMovedFromOutsideIsHitTestedWhereItIs) {
     dialog.onScreen = [&] {
         XMoveWindow(display, static_cast<::Window>(host->NativeWindowId(dialog)), 400, 300);
         XSync(display, False);
-        Type("sleep 0.3 mousemove 450 310 mousedown 1 mousemove 460 320 mousemove 480 340 sleep 0.2 mouseup 1");
+        Type(
+            "sleep 0.3 mousemove 450 310 mousedown 1 mousemove 460 320 mousemove 480 340 sleep 0.2 mouseup "
+            "1");
     };
     dialog.timeoutMs = 3000;
     EXPECT_EQ(dialog.DoModal(), -2);

@@ -243,7 +243,8 @@ TEST(PointerMessages, EachHandlerGetsWhatItsSenderPacked) {
     EXPECT_EQ(window.Send(EraseBackgroundMessage::Pack(&dc)), 1);
     EXPECT_EQ(window.Send(PaintMessage::Pack(&dc)), 0);
     EXPECT_EQ(window.contexts, (std::vector<const DeviceContext*>{&dc, &dc, &dc}));
-    for (const Message& m : {NcPaintMessage::Pack(&dc), EraseBackgroundMessage::Pack(&dc), PaintMessage::Pack(&dc)}) {
+    for (const Message& m :
+         {NcPaintMessage::Pack(&dc), EraseBackgroundMessage::Pack(&dc), PaintMessage::Pack(&dc)}) {
         EXPECT_EQ(m.wParam, 0u) << m.id;
         EXPECT_NE(m.lParam, 0) << m.id;
     }

@@ -36,8 +36,7 @@ const ExpectedResource kExpected[] = {
     {140, "PNG", "pictures/ButtonMax.png"},
 };
 
-TEST(EmbeddedResources, TableListsEveryBuiltInFileInOrder)
-{
+TEST(EmbeddedResources, TableListsEveryBuiltInFileInOrder) {
     const auto all = AllEmbeddedResources();
     ASSERT_EQ(all.size(), std::size(kExpected));
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -48,8 +47,7 @@ TEST(EmbeddedResources, TableListsEveryBuiltInFileInOrder)
     }
 }
 
-TEST(EmbeddedResources, EachIsFoundByNumberAndTypeWithTheCommittedBytes)
-{
+TEST(EmbeddedResources, EachIsFoundByNumberAndTypeWithTheCommittedBytes) {
     for (const ExpectedResource& expected : kExpected) {
         SCOPED_TRACE(expected.file);
         const auto found = FindEmbeddedResource(expected.id, expected.type);
@@ -60,25 +58,18 @@ TEST(EmbeddedResources, EachIsFoundByNumberAndTypeWithTheCommittedBytes)
     }
 }
 
-TEST(EmbeddedResources, UnknownNumbersAndWrongTypesAreNotFound)
-{
+TEST(EmbeddedResources, UnknownNumbersAndWrongTypesAreNotFound) {
     const struct {
         int id;
         std::string_view type;
     } misses[] = {
-        {150, "PNG"},  // a document asked for as a picture
-        {146, "XML"},  // a picture asked for as a document
-        {158, "PNG"},  // the bitmap under the PNG type
-        {146, "BMP"},  // the PNG background under the bitmap type
-        {150, "xml"},  // type names are compared exactly
-        {150, "XML "},
-        {150, ""},
-        {151, "XML"},  // numbers between and around the table's
-        {145, "PNG"},
-        {138, "PNG"},
-        {170, "XML"},
-        {0, "XML"},
-        {-150, "XML"},
+        {150, "PNG"},                               // a document asked for as a picture
+        {146, "XML"},                               // a picture asked for as a document
+        {158, "PNG"},                               // the bitmap under the PNG type
+        {146, "BMP"},                               // the PNG background under the bitmap type
+        {150, "xml"},                               // type names are compared exactly
+        {150, "XML "}, {150, ""},    {151, "XML"},  // numbers between and around the table's
+        {145, "PNG"},  {138, "PNG"}, {170, "XML"}, {0, "XML"}, {-150, "XML"},
     };
     for (const auto& miss : misses) {
         SCOPED_TRACE(std::to_string(miss.id) + " \"" + std::string(miss.type) + "\"");

@@ -19,11 +19,12 @@ struct Document {
     int id;
     const char* language;
 };
-const Document kDocuments[] = {{150, "English"}, {149, "Chinese (Simplified)"}, {159, "Japanese"}, {161, "French"},
-                               {165, "Spanish"}, {166, "Italian"},             {169, "Dutch"}};
+const Document kDocuments[] = {{150, "English"},  {149, "Chinese (Simplified)"},
+                               {159, "Japanese"}, {161, "French"},
+                               {165, "Spanish"},  {166, "Italian"},
+                               {169, "Dutch"}};
 
-std::string_view DocumentText(int id)
-{
+std::string_view DocumentText(int id) {
     const auto bytes = FindEmbeddedResource(id, "XML");
     EXPECT_TRUE(bytes.has_value()) << "no document " << id;
     if (!bytes) {
@@ -37,26 +38,25 @@ const std::map<std::string, std::vector<std::string>> kAttributeOrder = {
     {"WindowInformation", {}},
     {"DialogInfo", {"DialogID", "DialogText", "DialogDiscrip"}},
     {"Standard",
-     {"DialogBGPath", "DialogBGColor", "DlgPaintMode", "DlgTextOffSet", "DlgTextColor", "DialogFont", "DialogFontSize",
-      "DialogPos"}},
+     {"DialogBGPath", "DialogBGColor", "DlgPaintMode", "DlgTextOffSet", "DlgTextColor", "DialogFont",
+      "DialogFontSize", "DialogPos"}},
     {"CtrlInfo",
-     {"CtrlID", "CtrlBGPath", "CtrlBGStatusCount", "CtrlBGColor", "CtrlBorderColor", "CtrlPaintMode", "CtrlClass",
-      "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow", "CtrlText", "CtrlTextOffSet", "CtrlTextColor", "CtrlFont",
-      "CtrlFontSize", "CtrlDiscrip"}},
+     {"CtrlID", "CtrlBGPath", "CtrlBGStatusCount", "CtrlBGColor", "CtrlBorderColor", "CtrlPaintMode",
+      "CtrlClass", "CtrlStyle", "CtrlPosType", "CtrlPos", "CtrlShow", "CtrlText", "CtrlTextOffSet",
+      "CtrlTextColor", "CtrlFont", "CtrlFontSize", "CtrlDiscrip"}},
     {"StringInfo", {"StringID", "StringValue"}},
 };
 
-void ExpectAttributeOrder(const pugi::xml_node& element)
-{
+void ExpectAttributeOrder(const pugi::xml_node& element) {
     const auto expected = kAttributeOrder.find(element.name());
     ASSERT_NE(expected, kAttributeOrder.end()) << "unexpected element " << element.name();
     std::vector<std::string> names;
     for (const pugi::xml_attribute& attribute : element.attributes()) {
         names.emplace_back(attribute.name());
     }
-    EXPECT_EQ(names, expected->second) << "attributes of " << element.name() << " "
-                                       << element.attribute("CtrlID").value()
-                                       << element.attribute("StringID").value();
+    EXPECT_EQ(names, expected->second)
+        << "attributes of " << element.name() << " " << element.attribute("CtrlID").value()
+        << element.attribute("StringID").value();
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() == pugi::node_element) {
             ExpectAttributeOrder(child);
@@ -64,8 +64,7 @@ void ExpectAttributeOrder(const pugi::xml_node& element)
     }
 }
 
-std::vector<std::string> ChildNames(const pugi::xml_node& element)
-{
+std::vector<std::string> ChildNames(const pugi::xml_node& element) {
     std::vector<std::string> names;
     for (const pugi::xml_node& child : element.children()) {
         if (child.type() == pugi::node_element) {
@@ -78,8 +77,7 @@ std::vector<std::string> ChildNames(const pugi::xml_node& element)
 // Every value of a document under a key that names where it stands:
 // "DialogInfo.DialogText", "Standard.DialogPos", "2106.CtrlPos",
 // "String.SEARCH_DEVICE_LIST_ITEM_NAME".
-Values FlattenValues(const pugi::xml_document& document)
-{
+Values FlattenValues(const pugi::xml_document& document) {
     Values values;
     const pugi::xml_node dialog = document.child("WindowInformation").child("DialogInfo");
     for (const pugi::xml_attribute& a : dialog.attributes()) {
@@ -96,21 +94,20 @@ Values FlattenValues(const pugi::xml_document& document)
         }
     }
     for (const pugi::xml_node& string : dialog.children("StringInfo")) {
-        values[std::string("String.") + string.attribute("StringID").value()] = string.attribute("StringValue").value();
+        values[std::string("String.") + string.attribute("StringID").value()] =
+            string.attribute("StringValue").value();
     }
     return values;
 }
 
-pugi::xml_document ParseDocument(std::string_view text, pugi::xml_parse_result& result)
-{
+pugi::xml_document ParseDocument(std::string_view text, pugi::xml_parse_result& result) {
     pugi::xml_document document;
     result = document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
                                   pugi::encoding_auto);
     return document;
 }
 
-TEST(LayoutDocuments, AreUtf8WithByteOrderMarkAndCrlfLineEnds)
-{
+TEST(LayoutDocuments, AreUtf8WithByteOrderMarkAndCrlfLineEnds) {
     for (const Document& d : kDocuments) {
         SCOPED_TRACE(d.language);
         const std::string_view text = DocumentText(d.id);
@@ -120,7 +117,8 @@ TEST(LayoutDocuments, AreUtf8WithByteOrderMarkAndCrlfLineEnds)
         std::size_t lines = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r') {
-                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "carriage return without line feed at " << i;
+                EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n')
+                    << "carriage return without line feed at " << i;
             } else if (text[i] == '\n') {
                 EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "line feed without carriage return at " << i;
                 ++lines;
@@ -133,8 +131,7 @@ TEST(LayoutDocuments, AreUtf8WithByteOrderMarkAndCrlfLineEnds)
     }
 }
 
-TEST(LayoutDocuments, AreWellFormedWithOneDialogOneSectionNineControlsSevenStrings)
-{
+TEST(LayoutDocuments, AreWellFormedWithOneDialogOneSectionNineControlsSevenStrings) {
     const std::vector<std::string> controlIds = {"2101", "2102", "2103", "2104", "2105",
                                                  "2106", "2107", "2108", "2109"};
     const std::vector<std::string> stringIds = {
@@ -181,8 +178,7 @@ TEST(LayoutDocuments, AreWellFormedWithOneDialogOneSectionNineControlsSevenStrin
 }
 
 // The English document, value by value.
-Values EnglishValues()
-{
+Values EnglishValues() {
     const std::string pictures = "\\ZelvoSearchTools\\Picture\\";
     Values v = {
         {"DialogInfo.DialogID", "201"},
@@ -205,25 +201,27 @@ Values EnglishValues()
         {"String.SEARCH_DEVICE_WATI_TIME_WARNING", "Searching new devices,please wait"},
     };
     const struct {
-        const char *id, *cls, *path, *count, *paintMode, *pos, *text, *offset, *textColor, *fontSize, *discrip;
+        const char *id, *cls, *path, *count, *paintMode, *pos, *text, *offset, *textColor, *fontSize,
+            *discrip;
     } controls[] = {
-        {"2101", "ShowImageCtrl", "logo.png", "1", "4", "7,7,16,16", "", "0,0", "255,255,255", "12", "LOG Image Show"},
+        {"2101", "ShowImageCtrl", "logo.png", "1", "4", "7,7,16,16", "", "0,0", "255,255,255", "12",
+         "LOG Image Show"},
         {"2102", "ShowTextCtrl", "", "1", "4", "30,4,270,25", "Zelvo Roamvera", "0,0", "244,245,247", "21",
          "Dialog Title"},
         {"2103", "StandardButton", "close.png", "4", "4", "300,10,11,11", "", "0,0", "244,245,247", "12",
          "Close Button"},
-        {"2104", "ShowTextImageCtrl", "", "1", "4", "15,32,200,15", "Device List", "13,2", "244,245,247", "12",
-         "Device List Title"},
+        {"2104", "ShowTextImageCtrl", "", "1", "4", "15,32,200,15", "Device List", "13,2", "244,245,247",
+         "12", "Device List Title"},
         {"2105", "StandardListCtrl", "", "1", "1", "10,50,308,141", "Device List", "0,0", "6,65,105", "12",
          "Device List Show"},
-        {"2106", "ShowTextImageCtrl", "Brush.png", "1", "4", "10,194,280,15", "Searching new devices,please wait…",
-         "15,1", "244,245,247", "12", ""},
-        {"2107", "StandardButton", "ButtonMax.png", "4", "4", "18,210,79,23", "Log In", "0,6", "244,245,247", "12",
-         "Log In Button"},
-        {"2108", "StandardButton", "ButtonMax.png", "4", "4", "127,210,79,23", "Refresh", "0,6", "244,245,247", "12",
-         "Refresh Button"},
-        {"2109", "StandardButton", "ButtonMax.png", "4", "4", "228,210,79,23", "My Storage", "0,6", "244,245,247",
-         "12", "My Storage Button"},
+        {"2106", "ShowTextImageCtrl", "Brush.png", "1", "4", "10,194,280,15",
+         "Searching new devices,please wait…", "15,1", "244,245,247", "12", ""},
+        {"2107", "StandardButton", "ButtonMax.png", "4", "4", "18,210,79,23", "Log In", "0,6", "244,245,247",
+         "12", "Log In Button"},
+        {"2108", "StandardButton", "ButtonMax.png", "4", "4", "127,210,79,23", "Refresh", "0,6",
+         "244,245,247", "12", "Refresh Button"},
+        {"2109", "StandardButton", "ButtonMax.png", "4", "4", "228,210,79,23", "My Storage", "0,6",
+         "244,245,247", "12", "My Storage Button"},
     };
     for (const auto& c : controls) {
         const std::string p = std::string(c.id) + ".";
@@ -234,7 +232,8 @@ Values EnglishValues()
         v[p + "CtrlBorderColor"] = "126,157,185";
         v[p + "CtrlPaintMode"] = c.paintMode;
         v[p + "CtrlClass"] = c.cls;
-        v[p + "CtrlStyle"] = std::string_view(c.id) == "2105" ? "WS_CHILD|WS_VISIBLE|LVS_REPORT" : "WS_CHILD|WS_VISIBLE";
+        v[p + "CtrlStyle"] =
+            std::string_view(c.id) == "2105" ? "WS_CHILD|WS_VISIBLE|LVS_REPORT" : "WS_CHILD|WS_VISIBLE";
         v[p + "CtrlPosType"] = "3";
         v[p + "CtrlPos"] = c.pos;
         v[p + "CtrlShow"] = "5";
@@ -248,24 +247,21 @@ Values EnglishValues()
     return v;
 }
 
-Values ParseValues(int id)
-{
+Values ParseValues(int id) {
     pugi::xml_parse_result result;
     const pugi::xml_document document = ParseDocument(DocumentText(id), result);
     EXPECT_TRUE(result) << result.description();
     return FlattenValues(document);
 }
 
-TEST(LayoutDocuments, EnglishHasEveryValueOfTheMainWindow)
-{
+TEST(LayoutDocuments, EnglishHasEveryValueOfTheMainWindow) {
     EXPECT_EQ(ParseValues(150), EnglishValues());
 }
 
 // What a document changes against the English one: its texts and the few
 // positions, colours and fonts of its language.
 Values Texts(const char* list, const char* hint, const char* login, const char* refresh, const char* storage,
-             const char* name, const char* ip, const char* type, const char* wait)
-{
+             const char* name, const char* ip, const char* type, const char* wait) {
     return {{"2104.CtrlText", list},
             {"2105.CtrlText", list},
             {"2106.CtrlText", hint},
@@ -279,8 +275,7 @@ Values Texts(const char* list, const char* hint, const char* login, const char* 
 }
 
 // The look shared by the Chinese, Spanish, Italian and Dutch documents.
-Values ChineseShape()
-{
+Values ChineseShape() {
     return {{"DialogInfo.DialogDiscrip", "搜索工具窗口"},
             {"Standard.DlgTextColor", "6,65,105"},
             {"2102.CtrlPos", "30,4,200,25"},
@@ -296,18 +291,16 @@ Values ChineseShape()
             {"2109.CtrlDiscrip", "我的存储按钮"}};
 }
 
-Values Merge(Values a, const Values& b)
-{
+Values Merge(Values a, const Values& b) {
     for (const auto& [key, value] : b) {
         a[key] = value;
     }
     return a;
 }
 
-Values JapaneseChanges()
-{
-    Values v = Texts("デバイス一覧", "を検索しています…", "ログイン", "更新", "My Storage", "ホスト名", "IPアドレス",
-                     "デバイスタイプ", "を検索しています");
+Values JapaneseChanges() {
+    Values v = Texts("デバイス一覧", "を検索しています…", "ログイン", "更新", "My Storage", "ホスト名",
+                     "IPアドレス", "デバイスタイプ", "を検索しています");
     // "My Storage" is the English text kept; it is not a change.
     v.erase("2109.CtrlText");
     v["DialogInfo.DialogText"] = "Korbane";
@@ -321,16 +314,15 @@ Values JapaneseChanges()
     return v;
 }
 
-TEST(LayoutDocuments, OtherLanguagesDifferFromEnglishInExactlyTheirOwnValues)
-{
+TEST(LayoutDocuments, OtherLanguagesDifferFromEnglishInExactlyTheirOwnValues) {
     const struct {
         int id;
         const char* language;
         Values changes;
     } cases[] = {
         {149, "Chinese (Simplified)",
-         Merge(ChineseShape(), Texts("设备列表", "正在刷新设备列表,请等待...", "登 陆", "刷 新", "我的存储", "主机名称",
-                                     "IP地址", "设备类型", "正在刷新设备列表,请等待"))},
+         Merge(ChineseShape(), Texts("设备列表", "正在刷新设备列表,请等待...", "登 陆", "刷 新", "我的存储",
+                                     "主机名称", "IP地址", "设备类型", "正在刷新设备列表,请等待"))},
         {159, "Japanese", JapaneseChanges()},
         {161, "French",
          Merge({{"2104.CtrlPos", "15,32,250,15"}, {"2106.CtrlPos", "10,194,300,15"}},
@@ -338,13 +330,14 @@ TEST(LayoutDocuments, OtherLanguagesDifferFromEnglishInExactlyTheirOwnValues)
                      "Rafraîchir", "Mon Storage", "Nom d'Hôte", "Adresse IP", "Type d'Appareil",
                      "Rechercher de nouveaux appareils, attendez-vous"))},
         {165, "Spanish",
-         Merge(ChineseShape(), Texts("Lista de dispositivos", "Buscando dispositivos nuevos, espere…", "Iniciar sesión",
-                                     "Actualizar", "Mi almacén", "Nombre de host", "Dirección IP",
-                                     "Tipo de dispositivo", "Buscando dispositivos nuevos, espere"))},
+         Merge(ChineseShape(),
+               Texts("Lista de dispositivos", "Buscando dispositivos nuevos, espere…", "Iniciar sesión",
+                     "Actualizar", "Mi almacén", "Nombre de host", "Dirección IP", "Tipo de dispositivo",
+                     "Buscando dispositivos nuevos, espere"))},
         {166, "Italian",
          Merge(ChineseShape(),
-               Texts("Elenco dispositivi", "Ricerca di nuovi dispositivi in corso, attendere…", "Accedi", "Aggiorna",
-                     "Il mio archivio", "Nome host", "Indirizzo IP", "Tipo di dispositivo",
+               Texts("Elenco dispositivi", "Ricerca di nuovi dispositivi in corso, attendere…", "Accedi",
+                     "Aggiorna", "Il mio archivio", "Nome host", "Indirizzo IP", "Tipo di dispositivo",
                      "Ricerca di nuovi dispositivi in corso, attendere"))},
         {169, "Dutch",
          Merge(ChineseShape(),

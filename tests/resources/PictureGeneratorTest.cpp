@@ -16,13 +16,12 @@ namespace {
 // Runs the generator with the arguments before the output folder and checks
 // that it writes exactly the named files, each equal to its committed copy.
 void ExpectGeneratorReproduces(const std::string& options, const std::vector<std::string>& files,
-                               const std::filesystem::path& committedFolder, const std::string& regenerate)
-{
+                               const std::filesystem::path& committedFolder, const std::string& regenerate) {
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("scoutrel-picturegen-" + std::to_string(::getpid()));
     std::filesystem::remove_all(output);
-    const std::string command = std::string("'") + SCOUTREL_PICTUREGEN_PATH + "' " + options + "'" +
-                                output.string() + "'";
+    const std::string command =
+        std::string("'") + SCOUTREL_PICTUREGEN_PATH + "' " + options + "'" + output.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     std::size_t written = 0;
@@ -39,20 +38,18 @@ void ExpectGeneratorReproduces(const std::string& options, const std::vector<std
     std::filesystem::remove_all(output);
 }
 
-TEST(PictureGenerator, ReproducesTheCommittedPicturesByteForByte)
-{
-    ExpectGeneratorReproduces("",
-                              {"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png", "Brush.png",
-                               "logo.png", "headerbackground.png", "headerclip.png", "close.png", "ButtonMax.png"},
-                              ResourceSourcePath("pictures"), "scoutrel_picturegen resources/pictures");
+TEST(PictureGenerator, ReproducesTheCommittedPicturesByteForByte) {
+    ExpectGeneratorReproduces(
+        "",
+        {"SearchDevice_BlackGround.bmp", "SearchDevice_BlackGround.png", "Brush.png", "logo.png",
+         "headerbackground.png", "headerclip.png", "close.png", "ButtonMax.png"},
+        ResourceSourcePath("pictures"), "scoutrel_picturegen resources/pictures");
 }
 
-TEST(PictureGenerator, ReproducesTheCommittedIconsByteForByte)
-{
-    ExpectGeneratorReproduces("--icons ",
-                              {"icon-16.png", "icon-32.png", "icon-48.png", "icon-64.png", "icon-128.png"},
-                              ResourceSourcePath("../packaging/icons"),
-                              "scoutrel_picturegen --icons packaging/icons");
+TEST(PictureGenerator, ReproducesTheCommittedIconsByteForByte) {
+    ExpectGeneratorReproduces(
+        "--icons ", {"icon-16.png", "icon-32.png", "icon-48.png", "icon-64.png", "icon-128.png"},
+        ResourceSourcePath("../packaging/icons"), "scoutrel_picturegen --icons packaging/icons");
 }
 
 }  // namespace

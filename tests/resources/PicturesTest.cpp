@@ -15,30 +15,30 @@ namespace {
 
 constexpr int kRgb = 2, kRgba = 6;  // PNG colour types
 
-std::span<const unsigned char> Resource(int id, std::string_view type)
-{
+std::span<const unsigned char> Resource(int id, std::string_view type) {
     const auto bytes = FindEmbeddedResource(id, type);
     EXPECT_TRUE(bytes.has_value()) << type << " " << id;
     return bytes.value_or(std::span<const unsigned char>{});
 }
 
-PixelGrid PngGrid(int id)
-{
+PixelGrid PngGrid(int id) {
     OwnedSurface surface = DecodePng(Resource(id, "PNG"));
     return ToGrid(surface.get());
 }
 
-TEST(Pictures, PngFilesHaveTheirSizeAndPixelFormat)
-{
+TEST(Pictures, PngFilesHaveTheirSizeAndPixelFormat) {
     const struct {
         int id;
         const char* name;
         std::uint32_t width, height;
         int colourType;
     } cases[] = {
-        {146, "SearchDevice_BlackGround.png", 328, 245, kRgb}, {139, "Brush.png", 224, 14, kRgb},
-        {144, "logo.png", 16, 16, kRgba},                       {147, "headerbackground.png", 249, 17, kRgb},
-        {148, "headerclip.png", 1, 12, kRgb},                   {141, "close.png", 44, 11, kRgba},
+        {146, "SearchDevice_BlackGround.png", 328, 245, kRgb},
+        {139, "Brush.png", 224, 14, kRgb},
+        {144, "logo.png", 16, 16, kRgba},
+        {147, "headerbackground.png", 249, 17, kRgb},
+        {148, "headerclip.png", 1, 12, kRgb},
+        {141, "close.png", 44, 11, kRgba},
         {140, "ButtonMax.png", 316, 23, kRgba},
     };
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -66,8 +66,7 @@ TEST(Pictures, PngFilesHaveTheirSizeAndPixelFormat)
     }
 }
 
-TEST(Pictures, RegionBitmapIsAnUncompressed24BitBottomUpBmp)
-{
+TEST(Pictures, RegionBitmapIsAnUncompressed24BitBottomUpBmp) {
     const auto bmp = Resource(158, "BMP");
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
@@ -86,8 +85,7 @@ TEST(Pictures, RegionBitmapIsAnUncompressed24BitBottomUpBmp)
     EXPECT_EQ(bmp.size(), 54u + rowSize * 245);
 }
 
-TEST(Pictures, RegionBitmapHasTheKeyColourExactlyInTheTopCornerRuns)
-{
+TEST(Pictures, RegionBitmapHasTheKeyColourExactlyInTheTopCornerRuns) {
     const PixelGrid grid = DecodeBmp(Resource(158, "BMP"));
     ASSERT_EQ(grid.width, 328);
     ASSERT_EQ(grid.height, 245);
@@ -114,9 +112,8 @@ TEST(Pictures, RegionBitmapHasTheKeyColourExactlyInTheTopCornerRuns)
 
 // The mean colour distance between two states of a strip, each drawn over the
 // window background at the place of a control that uses it.
-double StateDistance(const PixelGrid& strip, int stateWidth, int a, int b, const PixelGrid& background, int atX,
-                     int atY)
-{
+double StateDistance(const PixelGrid& strip, int stateWidth, int a, int b, const PixelGrid& background,
+                     int atX, int atY) {
     double sum = 0;
     for (int y = 0; y < strip.height; ++y) {
         for (int x = 0; x < stateWidth; ++x) {
@@ -130,8 +127,7 @@ double StateDistance(const PixelGrid& strip, int stateWidth, int a, int b, const
     return sum / (stateWidth * strip.height);
 }
 
-TEST(Pictures, FourButtonStatesAreClearlyDistinct)
-{
+TEST(Pictures, FourButtonStatesAreClearlyDistinct) {
     const PixelGrid background = PngGrid(146);
     const struct {
         int id;
@@ -140,7 +136,7 @@ TEST(Pictures, FourButtonStatesAreClearlyDistinct)
         double minimum;
     } strips[] = {
         {140, "ButtonMax.png", 79, 18, 210, 20.0},  // a whole plate changes colour
-        {141, "close.png", 11, 300, 10, 20.0},  // on the band, the cross alone may change
+        {141, "close.png", 11, 300, 10, 20.0},      // on the band, the cross alone may change
     };
     const char* names[4] = {"normal", "hover", "pressed", "disabled"};
     for (const auto& s : strips) {
@@ -158,8 +154,7 @@ TEST(Pictures, FourButtonStatesAreClearlyDistinct)
 // The lightest (or darkest) pixel of a rectangle, after `layer` drawn at
 // (layerX, layerY) over the background.
 Pixel Extreme(const PixelGrid& background, int x0, int y0, int x1, int y1, bool lightest,
-              const PixelGrid* layer = nullptr, int layerX = 0, int layerY = 0, int layerState = 0)
-{
+              const PixelGrid* layer = nullptr, int layerX = 0, int layerY = 0, int layerState = 0) {
     Pixel best;
     double bestLuminance = lightest ? -1.0 : 2.0;
     for (int y = y0; y < y1; ++y) {
@@ -178,8 +173,7 @@ Pixel Extreme(const PixelGrid& background, int x0, int y0, int x1, int y1, bool 
     return best;
 }
 
-TEST(Pictures, LightTextsStandOnDarkGroundAndRowTextOnLightGround)
-{
+TEST(Pictures, LightTextsStandOnDarkGroundAndRowTextOnLightGround) {
     const Pixel lightText{244, 245, 247, 255};
     const Pixel rowText{6, 65, 105, 255};
     const PixelGrid background = PngGrid(146);

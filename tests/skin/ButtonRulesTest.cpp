@@ -14,8 +14,7 @@ struct StateCase {
 
 class ButtonStateIndexTest : public ::testing::TestWithParam<StateCase> {};
 
-TEST_P(ButtonStateIndexTest, ChoosesStatePicture)
-{
+TEST_P(ButtonStateIndexTest, ChoosesStatePicture) {
     const StateCase c = GetParam();
     const ButtonVisualState state{c.checked, c.pressed, c.disabled, c.hover};
     EXPECT_EQ(ChooseButtonStateIndex(c.count, state), c.button);
@@ -28,24 +27,17 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, ButtonStateIndexTest,
     ::testing::Values(
         // 2 states: only the check state counts.
-        StateCase{2, false, true, true, true, 0, 0},
-        StateCase{2, true, false, false, false, 1, 1},
+        StateCase{2, false, true, true, true, 0, 0}, StateCase{2, true, false, false, false, 1, 1},
         // 4 states: normal, hover, pressed, disabled; disabled wins, then pressed.
-        StateCase{4, false, false, false, false, 0, kNone},
-        StateCase{4, false, false, false, true, 1, kNone},
-        StateCase{4, false, true, false, true, 2, kNone},
-        StateCase{4, false, true, true, true, 3, kNone},
-        StateCase{4, false, false, true, true, 3, kNone},
-        StateCase{4, true, false, false, false, 0, kNone},
+        StateCase{4, false, false, false, false, 0, kNone}, StateCase{4, false, false, false, true, 1, kNone},
+        StateCase{4, false, true, false, true, 2, kNone}, StateCase{4, false, true, true, true, 3, kNone},
+        StateCase{4, false, false, true, true, 3, kNone}, StateCase{4, true, false, false, false, 0, kNone},
         // 5 states: checked shows the fifth even while pressed or disabled.
-        StateCase{5, true, true, false, false, 4, kNone},
-        StateCase{5, true, false, true, false, 4, kNone},
+        StateCase{5, true, true, false, false, 4, kNone}, StateCase{5, true, false, true, false, 4, kNone},
         StateCase{5, false, false, false, true, 1, kNone},
         // 8 states, check boxes only: four unchecked, then four checked.
-        StateCase{8, false, false, false, true, kNone, 1},
-        StateCase{8, true, false, false, false, kNone, 4},
-        StateCase{8, true, false, false, true, kNone, 5},
-        StateCase{8, true, true, false, true, kNone, 6},
+        StateCase{8, false, false, false, true, kNone, 1}, StateCase{8, true, false, false, false, kNone, 4},
+        StateCase{8, true, false, false, true, kNone, 5}, StateCase{8, true, true, false, true, kNone, 6},
         StateCase{8, true, true, true, true, kNone, 7},
         // Any other count draws no state picture.
         StateCase{1, false, false, false, false, kNone, kNone},
@@ -63,8 +55,7 @@ struct TextCase {
 class ButtonTextPlacementTest : public ::testing::TestWithParam<TextCase> {};
 
 // A 79 x 23 command button with a text measured 40.7 x 12.9 pixels.
-TEST_P(ButtonTextPlacementTest, PlacesText)
-{
+TEST_P(ButtonTextPlacementTest, PlacesText) {
     const TextCase c = GetParam();
     ButtonTextRequest request;
     request.clientRight = 79;
@@ -80,19 +71,17 @@ TEST_P(ButtonTextPlacementTest, PlacesText)
     EXPECT_EQ(place.y, c.y) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, ButtonTextPlacementTest,
-    ::testing::Values(
-        // (79 - 40) / 2 = 19 across; the top at the given 6.
-        TextCase{"offset (0, 6)", 0, 6, false, true, 19, 6},
-        TextCase{"offset (0, 6) pressed", 0, 6, true, true, 20, 7},
-        // (23 - 12) / 2 = 5 down.
-        TextCase{"centred both ways", 0, 0, false, true, 19, 5},
-        TextCase{"placed both ways", 4, 3, false, true, 4, 3},
-        TextCase{"check box pressed keeps still", 0, 6, true, false, 19, 6}));
+INSTANTIATE_TEST_SUITE_P(Offsets, ButtonTextPlacementTest,
+                         ::testing::Values(
+                             // (79 - 40) / 2 = 19 across; the top at the given 6.
+                             TextCase{"offset (0, 6)", 0, 6, false, true, 19, 6},
+                             TextCase{"offset (0, 6) pressed", 0, 6, true, true, 20, 7},
+                             // (23 - 12) / 2 = 5 down.
+                             TextCase{"centred both ways", 0, 0, false, true, 19, 5},
+                             TextCase{"placed both ways", 4, 3, false, true, 4, 3},
+                             TextCase{"check box pressed keeps still", 0, 6, true, false, 19, 6}));
 
-TEST(ButtonTextPlacementTest, CentringTruncatesTowardZero)
-{
+TEST(ButtonTextPlacementTest, CentringTruncatesTowardZero) {
     // A text wider than the button: (10 - 15) / 2 is -2, not -3.
     ButtonTextRequest request;
     request.clientRight = 10;
@@ -103,4 +92,4 @@ TEST(ButtonTextPlacementTest, CentringTruncatesTowardZero)
     EXPECT_EQ(PlaceButtonText(request).y, 3);
 }
 
-} // namespace
+}  // namespace

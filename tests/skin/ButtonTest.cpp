@@ -23,25 +23,23 @@ class ButtonTest : public skintest::SkinWindowTest {
 protected:
     // A button at parent (20, 20) of 12 x 8 with a strip of `count` states.
     template <class T>
-    void Make(T& button, std::string_view className, int count, int id = 2107, platform::Style extra = 0)
-    {
+    void Make(T& button, std::string_view className, int count, int id = 2107, platform::Style extra = 0) {
         ASSERT_TRUE(button.CreateEx(className, "", kChild | extra, Rect{20, 20, 32, 28}, &parent, id));
-        button.SetBGImage(skintest::WriteStripPng("button" + std::to_string(count) + ".png", count, 12, 8), count, 0, 0);
+        button.SetBGImage(skintest::WriteStripPng("button" + std::to_string(count) + ".png", count, 12, 8),
+                          count, 0, 0);
         button.Invalidate();
         Paint();
     }
     platform::Argb Shown() const { return PixelOf(parent, 25, 24); }
     platform::Argb State(int index) const { return kStateColours[static_cast<std::size_t>(index)]; }
-    void Hover()
-    {
+    void Hover() {
         host.PointerMove(Screen(25, 24));
         host.Advance(5);
         Paint();
     }
 };
 
-TEST_F(ButtonTest, ClassesRegisteredWithTheHandCursor)
-{
+TEST_F(ButtonTest, ClassesRegisteredWithTheHandCursor) {
     CStandardButton standard;
     CDriftButton drift;
     CCheckBoxButton check;
@@ -50,19 +48,19 @@ TEST_F(ButtonTest, ClassesRegisteredWithTheHandCursor)
         const platform::WindowClassInfo* info = platform::WindowClassRegistry::Find(name);
         ASSERT_NE(info, nullptr) << name;
         EXPECT_EQ(info->cursor, platform::Cursor::Hand) << name;
-        EXPECT_NE(dynamic_cast<CBasicButton*>(platform::WindowClassRegistry::Make(name).get()), nullptr) << name;
+        EXPECT_NE(dynamic_cast<CBasicButton*>(platform::WindowClassRegistry::Make(name).get()), nullptr)
+            << name;
     }
 }
 
-TEST_F(ButtonTest, EveryButtonIsOwnerDrawn)
-{
+TEST_F(ButtonTest, EveryButtonIsOwnerDrawn) {
     CCheckBoxButton check;
-    ASSERT_TRUE(check.CreateEx("CheckBoxButton", "", kChild | platform::BS_CHECKBOX, Rect{0, 0, 10, 10}, &parent, 1));
+    ASSERT_TRUE(
+        check.CreateEx("CheckBoxButton", "", kChild | platform::BS_CHECKBOX, Rect{0, 0, 10, 10}, &parent, 1));
     EXPECT_EQ(check.GetStyle() & platform::BS_TYPEMASK, platform::BS_OWNERDRAW);
 }
 
-TEST_F(ButtonTest, FourStatesFollowHoverPressAndDisable)
-{
+TEST_F(ButtonTest, FourStatesFollowHoverPressAndDisable) {
     CStandardButton button;
     Make(button, "StandardButton", 4);
     EXPECT_EQ(Shown(), State(0));
@@ -88,8 +86,7 @@ TEST_F(ButtonTest, FourStatesFollowHoverPressAndDisable)
     EXPECT_EQ(Shown(), State(0));
 }
 
-TEST_F(ButtonTest, FiveStatesShowCheckedOverEverything)
-{
+TEST_F(ButtonTest, FiveStatesShowCheckedOverEverything) {
     CStandardButton button;
     Make(button, "StandardButton", 5);
     button.SetCheck(platform::BST_CHECKED);
@@ -100,8 +97,7 @@ TEST_F(ButtonTest, FiveStatesShowCheckedOverEverything)
     host.PointerButton(platform::MouseButton::Left, false, Screen(25, 24));
 }
 
-TEST_F(ButtonTest, EightStateCheckBoxAddsFourWhenChecked)
-{
+TEST_F(ButtonTest, EightStateCheckBoxAddsFourWhenChecked) {
     CCheckBoxButton check;
     Make(check, "CheckBoxButton", 8);
     Hover();
@@ -111,8 +107,7 @@ TEST_F(ButtonTest, EightStateCheckBoxAddsFourWhenChecked)
     EXPECT_EQ(Shown(), State(5));
 }
 
-TEST_F(ButtonTest, OtherCountsDrawNoStatePicture)
-{
+TEST_F(ButtonTest, OtherCountsDrawNoStatePicture) {
     CStandardButton button;
     button.m_nPaintMode = PAINT_BGCOLOR;
     button.m_clrBG = 0xFF00FF00;
@@ -120,8 +115,7 @@ TEST_F(ButtonTest, OtherCountsDrawNoStatePicture)
     EXPECT_EQ(Shown(), 0xFF00FF00u);
 }
 
-TEST_F(ButtonTest, SetCheckChecksForOneAndTwoOnly)
-{
+TEST_F(ButtonTest, SetCheckChecksForOneAndTwoOnly) {
     CStandardButton button;
     Make(button, "StandardButton", 4);
     struct Case {
@@ -134,8 +128,7 @@ TEST_F(ButtonTest, SetCheckChecksForOneAndTwoOnly)
     }
 }
 
-TEST_F(ButtonTest, DriftButtonTooltipShowsItsDescription)
-{
+TEST_F(ButtonTest, DriftButtonTooltipShowsItsDescription) {
     CDriftButton drift;
     Make(drift, "DriftButton", 4, 2111);
     drift.CreateToolTip(&drift, "Drift button");
@@ -146,8 +139,7 @@ TEST_F(ButtonTest, DriftButtonTooltipShowsItsDescription)
     EXPECT_EQ(drift.m_hToolTip->ShownText(), "Drift button");
 }
 
-TEST_F(ButtonTest, StandardClickReachesTheParentAsCommand)
-{
+TEST_F(ButtonTest, StandardClickReachesTheParentAsCommand) {
     CStandardButton button;
     Make(button, "StandardButton", 4, 2108);
     host.Click(Screen(25, 24));
@@ -158,8 +150,7 @@ TEST_F(ButtonTest, StandardClickReachesTheParentAsCommand)
     EXPECT_EQ(platform::CommandMessage::Unpack(commands[0]), &button);
 }
 
-TEST_F(ButtonTest, CheckBoxTogglesAndSendsItsOwnCommand)
-{
+TEST_F(ButtonTest, CheckBoxTogglesAndSendsItsOwnCommand) {
     CCheckBoxButton check;
     Make(check, "CheckBoxButton", 2, 2110);
     host.Click(Screen(25, 24));
@@ -178,8 +169,7 @@ TEST_F(ButtonTest, CheckBoxTogglesAndSendsItsOwnCommand)
     }
 }
 
-TEST_F(ButtonTest, RadioSelectsItselfAndClearsItsGroupOnly)
-{
+TEST_F(ButtonTest, RadioSelectsItselfAndClearsItsGroupOnly) {
     // Group one: 2201 (starts it), 2202, 2203; group two: 2204.
     CRadioBoxButton first, second, third, other;
     ASSERT_TRUE(first.CreateEx("RadioBoxButton", "", kChild | WS_GROUP, Rect{0, 50, 10, 60}, &parent, 2201));
@@ -203,8 +193,7 @@ TEST_F(ButtonTest, RadioSelectsItselfAndClearsItsGroupOnly)
     EXPECT_TRUE(parent.Received(platform::WM_COMMAND).empty());
 }
 
-TEST_F(ButtonTest, RadioAloneInItsGroupStillNotifies)
-{
+TEST_F(ButtonTest, RadioAloneInItsGroupStillNotifies) {
     CRadioBoxButton alone, next;
     ASSERT_TRUE(alone.CreateEx("RadioBoxButton", "", kChild | WS_GROUP, Rect{0, 50, 10, 60}, &parent, 2301));
     ASSERT_TRUE(next.CreateEx("RadioBoxButton", "", kChild | WS_GROUP, Rect{20, 50, 30, 60}, &parent, 2302));
@@ -215,8 +204,7 @@ TEST_F(ButtonTest, RadioAloneInItsGroupStillNotifies)
     EXPECT_EQ(parent.Received(WM_RADIOBOX_SELECTED).size(), 1u);
 }
 
-TEST_F(ButtonTest, RadioWithoutIdSendsNothing)
-{
+TEST_F(ButtonTest, RadioWithoutIdSendsNothing) {
     CRadioBoxButton radio;
     ASSERT_TRUE(radio.CreateEx("RadioBoxButton", "", kChild | WS_GROUP, Rect{0, 50, 10, 60}, &parent, 0));
     host.Click(Screen(5, 55));
@@ -224,4 +212,4 @@ TEST_F(ButtonTest, RadioWithoutIdSendsNothing)
     EXPECT_TRUE(parent.Received(WM_RADIOBOX_SELECTED).empty());
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,7 @@ using skintest::PixelOf;
 class DisplayCtrlTest : public skintest::SkinWindowTest {
 protected:
     // Whether any pixel of the parent's rectangle differs from `ground`.
-    bool HasInk(const Rect& area, Argb ground) const
-    {
+    bool HasInk(const Rect& area, Argb ground) const {
         for (int x = area.left; x < area.right; ++x) {
             for (int y = area.top; y < area.bottom; ++y) {
                 if (PixelOf(parent, x, y) != ground) {
@@ -30,8 +29,7 @@ protected:
     }
 };
 
-TEST_F(DisplayCtrlTest, ClassesAreRegisteredUnderTheLayoutNamesWithTheArrow)
-{
+TEST_F(DisplayCtrlTest, ClassesAreRegisteredUnderTheLayoutNamesWithTheArrow) {
     CShowTextCtrl text;
     CShowImageCtrl image;
     CShowTextImageCtrl both;
@@ -44,12 +42,11 @@ TEST_F(DisplayCtrlTest, ClassesAreRegisteredUnderTheLayoutNamesWithTheArrow)
     }
 }
 
-TEST_F(DisplayCtrlTest, ImageControlShowsItsFirstStateOverTheParentSnapshot)
-{
+TEST_F(DisplayCtrlTest, ImageControlShowsItsFirstStateOverTheParentSnapshot) {
     CShowImageCtrl logo;
     logo.m_nPaintMode = PAINT_PARENTBG;
-    ASSERT_TRUE(logo.CreateEx("ShowImageCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE, Rect{7, 7, 27, 23},
-                              &parent, 2101));
+    ASSERT_TRUE(logo.CreateEx("ShowImageCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE,
+                              Rect{7, 7, 27, 23}, &parent, 2101));
     // Two states of 10 x 10: only the first is shown, the rest of the
     // control shows the parent.
     logo.SetBGImage(skintest::WriteStripPng("logo2.png", 2, 10, 10), 2, 0, 0);
@@ -61,8 +58,7 @@ TEST_F(DisplayCtrlTest, ImageControlShowsItsFirstStateOverTheParentSnapshot)
     EXPECT_EQ(PixelOf(parent, 7, 17), kParentColour);
 }
 
-TEST_F(DisplayCtrlTest, TextStartsAtItsOffsetAndMinusOneIsOne)
-{
+TEST_F(DisplayCtrlTest, TextStartsAtItsOffsetAndMinusOneIsOne) {
     struct Case {
         int offsetX, offsetY;
         int left, top;  // first column and row that may carry ink
@@ -85,8 +81,7 @@ TEST_F(DisplayCtrlTest, TextStartsAtItsOffsetAndMinusOneIsOne)
     }
 }
 
-TEST_F(DisplayCtrlTest, TextWrapsWithinTheWidthLessBothMargins)
-{
+TEST_F(DisplayCtrlTest, TextWrapsWithinTheWidthLessBothMargins) {
     // A 100-pixel control with margin 20 wraps at 60: no ink right of 80.
     CShowTextImageCtrl hint;
     hint.m_nPaintMode = PAINT_BGCOLOR;
@@ -102,8 +97,7 @@ TEST_F(DisplayCtrlTest, TextWrapsWithinTheWidthLessBothMargins)
     EXPECT_TRUE(HasInk(Rect{20, 130, 80, 190}, 0xFFFFFFFF));
 }
 
-TEST_F(DisplayCtrlTest, HintTextLiesOverItsPicture)
-{
+TEST_F(DisplayCtrlTest, HintTextLiesOverItsPicture) {
     // The search hint: a 224-pixel picture from (0, 0) and the text from (15, 1).
     CShowTextImageCtrl hint;
     hint.m_nPaintMode = PAINT_BGCOLOR;
@@ -122,11 +116,10 @@ TEST_F(DisplayCtrlTest, HintTextLiesOverItsPicture)
     EXPECT_TRUE(HasInk(Rect{15, 101, 224, 114}, kStateColours[0]));
 }
 
-TEST_F(DisplayCtrlTest, ScrollModeMovesThroughTheCodeTable)
-{
+TEST_F(DisplayCtrlTest, ScrollModeMovesThroughTheCodeTable) {
     CShowTextCtrl text;
-    ASSERT_TRUE(text.CreateEx("ShowTextCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE, Rect{0, 0, 200, 100},
-                              &parent, 2102));
+    ASSERT_TRUE(text.CreateEx("ShowTextCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE,
+                              Rect{0, 0, 200, 100}, &parent, 2102));
     ASSERT_TRUE(text.m_wndVScroll->Create(&text, Rect{183, 0, 200, 100},
                                           platform::WS_CHILD | platform::WS_VISIBLE | platform::SBS_VERT, 1));
     text.m_bScrollMode = TRUE;
@@ -140,14 +133,13 @@ TEST_F(DisplayCtrlTest, ScrollModeMovesThroughTheCodeTable)
                           {platform::SB_BOTTOM, 91},   {platform::SB_PAGEUP, 81},   {platform::SB_TOP, 0},
                           {platform::SB_ENDSCROLL, 0}, {platform::SB_PAGEUP, 0}};
     for (const Case& c : cases) {
-        text.Send(platform::VScrollMessage::Pack(text.m_wndVScroll.get(),
-                                                 platform::MakeWParam(static_cast<std::uint16_t>(c.code), 0)));
+        text.Send(platform::VScrollMessage::Pack(
+            text.m_wndVScroll.get(), platform::MakeWParam(static_cast<std::uint16_t>(c.code), 0)));
         EXPECT_EQ(text.m_wndVScroll->Position(), c.position) << c.code;
     }
 }
 
-TEST_F(DisplayCtrlTest, MeasureTextExtentWrapsAt250LessMargins)
-{
+TEST_F(DisplayCtrlTest, MeasureTextExtentWrapsAt250LessMargins) {
     CShowTextCtrl tip;
     tip.SetTextFont("DejaVu Sans", 12);
     tip.SetText("short", 3, 3);
@@ -163,8 +155,7 @@ TEST_F(DisplayCtrlTest, MeasureTextExtentWrapsAt250LessMargins)
     EXPECT_GE(wrapped.height, 2 * oneLine.height - 3);
 }
 
-TEST_F(DisplayCtrlTest, PressInTheTopBandDragsTheParent)
-{
+TEST_F(DisplayCtrlTest, PressInTheTopBandDragsTheParent) {
     // The control spans parent rows 20 to 39: presses above parent y 28 drag.
     CShowTextCtrl title;
     ASSERT_TRUE(title.CreateEx("ShowTextCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE,
@@ -187,8 +178,7 @@ TEST_F(DisplayCtrlTest, PressInTheTopBandDragsTheParent)
     }
 }
 
-TEST_F(DisplayCtrlTest, SizeChangesAreRecorded)
-{
+TEST_F(DisplayCtrlTest, SizeChangesAreRecorded) {
     CShowTextCtrl title;
     ASSERT_TRUE(title.CreateEx("ShowTextCtrl", "", platform::WS_CHILD | platform::WS_VISIBLE,
                                Rect{30, 20, 130, 40}, &parent, 2102));
@@ -196,4 +186,4 @@ TEST_F(DisplayCtrlTest, SizeChangesAreRecorded)
     EXPECT_EQ(title.m_rcLastClient, (Rect{0, 0, 150, 30}));
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(HeaderRulesTest, BackgroundSourceLeavesOutRightColumnsAndBottomRows)
-{
+TEST(HeaderRulesTest, BackgroundSourceLeavesOutRightColumnsAndBottomRows) {
     const SourceRect source = HeaderBackgroundSource(249, 17);
     EXPECT_EQ(source.x, 0);
     EXPECT_EQ(source.y, 0);
@@ -13,8 +12,7 @@ TEST(HeaderRulesTest, BackgroundSourceLeavesOutRightColumnsAndBottomRows)
     EXPECT_EQ(source.height, 12);
 }
 
-TEST(HeaderRulesTest, TooSmallOrMissingPictureGivesEmptySource)
-{
+TEST(HeaderRulesTest, TooSmallOrMissingPictureGivesEmptySource) {
     const SourceRect small = HeaderBackgroundSource(30, 4);
     EXPECT_EQ(small.width, 0);
     EXPECT_EQ(small.height, 0);
@@ -23,8 +21,7 @@ TEST(HeaderRulesTest, TooSmallOrMissingPictureGivesEmptySource)
     EXPECT_EQ(missing.height, 0);
 }
 
-TEST(HeaderRulesTest, HeightScaleTruncatesInSinglePrecision)
-{
+TEST(HeaderRulesTest, HeightScaleTruncatesInSinglePrecision) {
     struct Case {
         float scale;
         int computed;
@@ -41,4 +38,4 @@ TEST(HeaderRulesTest, HeightScaleTruncatesInSinglePrecision)
     }
 }
 
-} // namespace
+}  // namespace

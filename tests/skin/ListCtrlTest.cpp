@@ -17,15 +17,15 @@ constexpr Argb kBorder = 0xFFFF0000;
 
 class ListCtrlTest : public skintest::SkinWindowTest {};
 
-TEST_F(ListCtrlTest, BorderLiesOnTheOutermostPixels)
-{
+TEST_F(ListCtrlTest, BorderLiesOnTheOutermostPixels) {
     CStandardListCtrl list;
     list.m_nPaintMode = PAINT_BORDER;
     list.m_clrBorder = kBorder;
     ASSERT_TRUE(list.Create(&parent, Rect{10, 10, 110, 80}, kList, 2105));
     Paint();
     EXPECT_EQ(list.ClientRect(), (Rect{0, 0, 98, 68}));
-    for (auto [x, y] : {std::pair{10, 10}, {109, 79}, {109, 10}, {10, 79}, {60, 10}, {60, 79}, {10, 45}, {109, 45}}) {
+    for (auto [x, y] :
+         {std::pair{10, 10}, {109, 79}, {109, 10}, {10, 79}, {60, 10}, {60, 79}, {10, 45}, {109, 45}}) {
         EXPECT_EQ(PixelOf(parent, x, y), kBorder) << x << "," << y;
     }
     // Just inside is the list, not the border.
@@ -34,8 +34,7 @@ TEST_F(ListCtrlTest, BorderLiesOnTheOutermostPixels)
     EXPECT_NE(PixelOf(parent, 60, 78), kBorder);
 }
 
-TEST_F(ListCtrlTest, WithoutBorderFlagTheWholeWindowIsClient)
-{
+TEST_F(ListCtrlTest, WithoutBorderFlagTheWholeWindowIsClient) {
     CStandardListCtrl list;
     list.m_clrBorder = kBorder;
     ASSERT_TRUE(list.Create(&parent, Rect{10, 10, 110, 80}, kList, 2105));
@@ -44,8 +43,7 @@ TEST_F(ListCtrlTest, WithoutBorderFlagTheWholeWindowIsClient)
     EXPECT_NE(PixelOf(parent, 10, 60), kBorder);
 }
 
-TEST_F(ListCtrlTest, EmbeddedHeaderTakesOverWithTheColumns)
-{
+TEST_F(ListCtrlTest, EmbeddedHeaderTakesOverWithTheColumns) {
     CStandardListCtrl list;
     ASSERT_TRUE(list.Create(&parent, Rect{10, 10, 250, 150}, kList, 2105));
     list.InsertColumn(0, "Host Name", platform::LVCFMT_LEFT, 96);
@@ -55,8 +53,7 @@ TEST_F(ListCtrlTest, EmbeddedHeaderTakesOverWithTheColumns)
     EXPECT_EQ(list.m_wndHeader.Items()[1].text, "IP Address");
 }
 
-TEST_F(ListCtrlTest, HeaderHeightIsScaledAndRowsStartBelowIt)
-{
+TEST_F(ListCtrlTest, HeaderHeightIsScaledAndRowsStartBelowIt) {
     // The height the platform gives a header with this font.
     platform::Font font("DejaVu Sans", 12.0f);
     platform::ListView plain;
@@ -76,8 +73,7 @@ TEST_F(ListCtrlTest, HeaderHeightIsScaledAndRowsStartBelowIt)
 
 // A header picture whose top-left 199 x 12 pixels are one colour and whose
 // rightmost 50 columns and bottom 5 rows are another.
-std::string WriteHeaderBackground()
-{
+std::string WriteHeaderBackground() {
     platform::Bitmap picture(249, 17);
     picture.Clear(0xFFFF00FF);
     for (int x = 0; x < 199; ++x) {
@@ -90,8 +86,7 @@ std::string WriteHeaderBackground()
     return path;
 }
 
-TEST_F(ListCtrlTest, HeaderStretchesThePictureLessItsEdgesAndPlacesSeparators)
-{
+TEST_F(ListCtrlTest, HeaderStretchesThePictureLessItsEdgesAndPlacesSeparators) {
     CStandardListCtrl list;
     ASSERT_TRUE(list.Create(&parent, Rect{0, 0, 300, 150}, kList, 2105));
     list.m_wndHeader.SetBGImage(WriteHeaderBackground(), 1, 0, 0);
@@ -119,8 +114,7 @@ TEST_F(ListCtrlTest, HeaderStretchesThePictureLessItsEdgesAndPlacesSeparators)
     EXPECT_EQ(PixelOf(parent, 110, 5), clip);
 }
 
-TEST_F(ListCtrlTest, TaskHeaderIsAVerticalGradient)
-{
+TEST_F(ListCtrlTest, TaskHeaderIsAVerticalGradient) {
     CShowTaskHeaderCtrl header;
     header.m_nBandHeight = 20;
     ASSERT_TRUE(header.Create(&parent, Rect{0, 0, 200, 20}, platform::WS_CHILD | platform::WS_VISIBLE));
@@ -133,4 +127,4 @@ TEST_F(ListCtrlTest, TaskHeaderIsAVerticalGradient)
     EXPECT_NEAR(platform::ArgbBlue(bottom), 0xF6, 6);
 }
 
-} // namespace
+}  // namespace

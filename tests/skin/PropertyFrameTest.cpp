@@ -12,27 +12,23 @@ using platform::Argb;
 using platform::Rect;
 using skintest::kStateColours;
 
-TEST(ColorRefToArgbTest, SwapsRedAndBlueAndMakesOpaque)
-{
+TEST(ColorRefToArgbTest, SwapsRedAndBlueAndMakesOpaque) {
     struct Case {
         COLORREF in;
         ARGB out;
     };
     const Case cases[] = {
-        {0x00000000, 0xFF000000},
-        {0x000000FF, 0xFFFF0000},  // red
-        {0x0000FF00, 0xFF00FF00},
-        {0x00FF0000, 0xFF0000FF},  // blue
-        {0x00694106, 0xFF064169},  // the device list's row colour (6, 65, 105)
-        {0xAB123456, 0xFF563412},  // a stray high byte is not alpha
+        {0x00000000, 0xFF000000}, {0x000000FF, 0xFFFF0000},  // red
+        {0x0000FF00, 0xFF00FF00}, {0x00FF0000, 0xFF0000FF},  // blue
+        {0x00694106, 0xFF064169},                            // the device list's row colour (6, 65, 105)
+        {0xAB123456, 0xFF563412},                            // a stray high byte is not alpha
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CBasicPropertyFrame::ColorRefToArgb(c.in), c.out) << std::hex << c.in;
     }
 }
 
-TEST(PropertyFrameTest, StartsWithTheInitialValues)
-{
+TEST(PropertyFrameTest, StartsWithTheInitialValues) {
     const CBasicPropertyFrame frame;
     EXPECT_EQ(frame.m_nPaintMode, 0u);
     EXPECT_EQ(frame.m_clrBorder, 0xFFFFFFFFu);
@@ -48,8 +44,7 @@ TEST(PropertyFrameTest, StartsWithTheInitialValues)
     EXPECT_FALSE(frame.m_dcBGSnapshot);
 }
 
-TEST(PropertyFrameTest, PictureMetricsFromTheFile)
-{
+TEST(PropertyFrameTest, PictureMetricsFromTheFile) {
     CBasicPropertyFrame frame;
     // 4 states of 79 and one column more: 317 wide.
     frame.SetBGImage(skintest::WriteStripPng("strip317.png", 4, 79, 5, 1), 4, 0, 0);
@@ -70,13 +65,11 @@ TEST(PropertyFrameTest, PictureMetricsFromTheFile)
 // sentinel colour, for a 20 x 10 control.
 class DrawBackgroundTest : public skintest::SkinWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SkinWindowTest::SetUp();
         ASSERT_TRUE(self.Create(&parent, Rect{30, 40, 50, 50}, platform::WS_CHILD | platform::WS_VISIBLE));
     }
-    platform::MemoryDC Draw(CBasicPropertyFrame& frame)
-    {
+    platform::MemoryDC Draw(CBasicPropertyFrame& frame) {
         platform::MemoryDC dc(20, 10);
         dc.GetBitmap().Clear(kSentinel);
         platform::Graphics g(dc);
@@ -87,8 +80,7 @@ protected:
     platform::Window self;
 };
 
-TEST_F(DrawBackgroundTest, ModeZeroPaintsNothing)
-{
+TEST_F(DrawBackgroundTest, ModeZeroPaintsNothing) {
     CBasicPropertyFrame frame;
     frame.SetBGImage(skintest::WriteStripPng("solid20.png", 1, 20, 10), 1, 0, 0);
     platform::MemoryDC dc = Draw(frame);
@@ -99,8 +91,7 @@ TEST_F(DrawBackgroundTest, ModeZeroPaintsNothing)
     }
 }
 
-TEST_F(DrawBackgroundTest, BorderLiesOnTheOutermostPixelsOverTheFill)
-{
+TEST_F(DrawBackgroundTest, BorderLiesOnTheOutermostPixelsOverTheFill) {
     CBasicPropertyFrame frame;
     frame.m_nPaintMode = PAINT_BGCOLOR | PAINT_BORDER;
     frame.m_clrBG = 0xFF00FF00;
@@ -114,8 +105,7 @@ TEST_F(DrawBackgroundTest, BorderLiesOnTheOutermostPixelsOverTheFill)
     EXPECT_EQ(dc.PixelAt(18, 8), 0xFF00FF00u);
 }
 
-TEST_F(DrawBackgroundTest, PictureCoversTheBorderAndShowsEveryState)
-{
+TEST_F(DrawBackgroundTest, PictureCoversTheBorderAndShowsEveryState) {
     CBasicPropertyFrame frame;
     frame.m_nPaintMode = PAINT_BORDER | PAINT_BGIMAGE;
     frame.m_clrBorder = 0xFFFF0000;
@@ -128,8 +118,7 @@ TEST_F(DrawBackgroundTest, PictureCoversTheBorderAndShowsEveryState)
     }
 }
 
-TEST_F(DrawBackgroundTest, ParentSnapshotTakenOnFirstPaintAndKept)
-{
+TEST_F(DrawBackgroundTest, ParentSnapshotTakenOnFirstPaintAndKept) {
     CBasicPropertyFrame frame;
     frame.m_nPaintMode = PAINT_PARENTBG;
     platform::MemoryDC first = Draw(frame);
@@ -153,8 +142,7 @@ TEST_F(DrawBackgroundTest, ParentSnapshotTakenOnFirstPaintAndKept)
     EXPECT_EQ(captured.PixelAt(1, 0), 0xFF000080u);
 }
 
-TEST_F(DrawBackgroundTest, LayersWithoutTheWindowAreSkipped)
-{
+TEST_F(DrawBackgroundTest, LayersWithoutTheWindowAreSkipped) {
     CBasicPropertyFrame frame;
     frame.m_nPaintMode = PAINT_PARENTBG | PAINT_BGCOLOR | PAINT_BORDER;
     platform::MemoryDC dc(20, 10);
@@ -165,8 +153,7 @@ TEST_F(DrawBackgroundTest, LayersWithoutTheWindowAreSkipped)
     EXPECT_FALSE(frame.m_dcBGSnapshot);
 }
 
-TEST_F(DrawBackgroundTest, StatesBeyondTheStripDrawNothing)
-{
+TEST_F(DrawBackgroundTest, StatesBeyondTheStripDrawNothing) {
     CBasicPropertyFrame frame;
     frame.SetBGImage(skintest::WriteStripPng("two5.png", 2, 5, 10), 2, 0, 0);
     for (int index : {0, 1, 2, 6, -1}) {
@@ -176,7 +163,8 @@ TEST_F(DrawBackgroundTest, StatesBeyondTheStripDrawNothing)
             platform::Graphics g(dc);
             frame.DrawStatusImage(g, index);
         }
-        const Argb expected = index == 0 || index == 1 ? kStateColours[static_cast<std::size_t>(index)] : kSentinel;
+        const Argb expected =
+            index == 0 || index == 1 ? kStateColours[static_cast<std::size_t>(index)] : kSentinel;
         EXPECT_EQ(dc.PixelAt(2, 5), expected) << index;
         EXPECT_EQ(dc.PixelAt(7, 5), kSentinel) << index;  // one state wide, nothing more
     }
@@ -184,18 +172,14 @@ TEST_F(DrawBackgroundTest, StatesBeyondTheStripDrawNothing)
 
 class MoveWithParentTest : public skintest::SkinWindowTest {};
 
-TEST_F(MoveWithParentTest, ModesMoveStretchOrKeep)
-{
+TEST_F(MoveWithParentTest, ModesMoveStretchOrKeep) {
     struct Case {
         int horz, vert;
         Rect expected;
     };
     const Case cases[] = {
-        {1, 1, Rect{10, 20, 40, 30}},
-        {2, 2, Rect{15, 27, 45, 37}},
-        {3, 3, Rect{10, 20, 45, 37}},
-        {2, 3, Rect{15, 20, 45, 37}},
-        {2, 4, Rect{10, 20, 40, 30}},  // an unknown mode on one axis keeps both
+        {1, 1, Rect{10, 20, 40, 30}}, {2, 2, Rect{15, 27, 45, 37}}, {3, 3, Rect{10, 20, 45, 37}},
+        {2, 3, Rect{15, 20, 45, 37}}, {2, 4, Rect{10, 20, 40, 30}},  // an unknown mode on one axis keeps both
         {0, 2, Rect{10, 20, 40, 30}},
     };
     CBasicPropertyFrame frame;
@@ -208,4 +192,4 @@ TEST_F(MoveWithParentTest, ModesMoveStretchOrKeep)
     frame.MoveWithParent(nullptr, 5, 7, 2, 2);  // no window: nothing happens
 }
 
-} // namespace
+}  // namespace

@@ -17,14 +17,12 @@ namespace skintest {
 // A top-level window that keeps every message it handles.
 class RecordingWindow : public platform::Window {
 public:
-    std::intptr_t HandleMessage(const platform::Message& message) override
-    {
+    std::intptr_t HandleMessage(const platform::Message& message) override {
         messages.push_back(message);
         return platform::Window::HandleMessage(message);
     }
     // The messages of one number, in arrival order.
-    std::vector<platform::Message> Received(platform::MessageId id) const
-    {
+    std::vector<platform::Message> Received(platform::MessageId id) const {
         std::vector<platform::Message> found;
         for (const platform::Message& m : messages) {
             if (m.id == id) {
@@ -45,7 +43,8 @@ inline const std::vector<platform::Argb> kStateColours{
 // Writes a strip of `count` states, each stateWidth x height of one solid
 // colour, and returns its path. extraColumns adds columns of white at the
 // right that belong to no state.
-std::string WriteStripPng(const std::string& name, int count, int stateWidth, int height, int extraColumns = 0);
+std::string WriteStripPng(const std::string& name, int count, int stateWidth, int height,
+                          int extraColumns = 0);
 
 // The folder the tests write their files into.
 std::string TestFolder();
@@ -58,7 +57,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Paints what is invalid.
-    void Paint() { host.Pump(); parent.Update(); }
+    void Paint() {
+        host.Pump();
+        parent.Update();
+    }
     // A pointer position in screen coordinates from the parent's client.
     platform::Point Screen(int x, int y) const { return parent.ClientToScreen(platform::Point{x, y}); }
 
@@ -67,4 +69,4 @@ protected:
     static constexpr platform::Argb kParentColour = 0xFF336699;
 };
 
-} // namespace skintest
+}  // namespace skintest

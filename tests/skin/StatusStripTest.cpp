@@ -13,8 +13,7 @@ struct StripCase {
 
 class StatusStripTest : public ::testing::TestWithParam<StripCase> {};
 
-TEST_P(StatusStripTest, CountAndStateWidth)
-{
+TEST_P(StatusStripTest, CountAndStateWidth) {
     const StripCase c = GetParam();
     const StatusStripMetrics metrics = ComputeStatusStrip(c.imageWidth, c.count);
     EXPECT_EQ(metrics.statusCount, c.expectedCount);
@@ -30,15 +29,13 @@ INSTANTIATE_TEST_SUITE_P(Strips, StatusStripTest,
                              // One column too many: it is never shown.
                              StripCase{317, 4, 4, 79},
                              // A count of 0 (or a negative one) is one state.
-                             StripCase{224, 0, 1, 224},
-                             StripCase{224, -3, 1, 224},
+                             StripCase{224, 0, 1, 224}, StripCase{224, -3, 1, 224},
                              // A missing picture has width 0.
                              StripCase{0, 4, 4, 0}));
 
-TEST(StatusStripTest, StateSourceLiesSideBySide)
-{
+TEST(StatusStripTest, StateSourceLiesSideBySide) {
     EXPECT_EQ(StatusSourceX(0, 79), 0);
     EXPECT_EQ(StatusSourceX(3, 79), 237);
 }
 
-} // namespace
+}  // namespace

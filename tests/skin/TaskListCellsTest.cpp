@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(TaskListCellsTest, StatusIconTableFirstMatchDecides)
-{
+TEST(TaskListCellsTest, StatusIconTableFirstMatchDecides) {
     struct Case {
         const char* status;
         const char* flag14;
@@ -13,12 +12,21 @@ TEST(TaskListCellsTest, StatusIconTableFirstMatchDecides)
         int expected;
     };
     const Case cases[] = {
-        {"R", "", "1", 4}, {"R", "x", "0", 0}, {"R", "", "", 0},
-        {"W", "x", "", 2}, {"S", "", "", 1},   {"S", "x", "", 1},
-        {"C", "", "", 5},  {"P", "", "", 6},   {"E", "", "", 3},
-        {"J", "", "", 4},  {"D", "", "", 3},
+        {"R", "", "1", 4},
+        {"R", "x", "0", 0},
+        {"R", "", "", 0},
+        {"W", "x", "", 2},
+        {"S", "", "", 1},
+        {"S", "x", "", 1},
+        {"C", "", "", 5},
+        {"P", "", "", 6},
+        {"E", "", "", 3},
+        {"J", "", "", 4},
+        {"D", "", "", 3},
         // Unknown status: flag 14 alone gives the error picture.
-        {"Q", "x", "", 3}, {"Q", "", "1", -1}, {"", "", "", -1},
+        {"Q", "x", "", 3},
+        {"Q", "", "1", -1},
+        {"", "", "", -1},
         // Codes are exact: lower case is unknown.
         {"r", "", "", -1},
     };
@@ -28,8 +36,7 @@ TEST(TaskListCellsTest, StatusIconTableFirstMatchDecides)
     }
 }
 
-TEST(TaskListCellsTest, JobRowShowsPercentInProgressColumn)
-{
+TEST(TaskListCellsTest, JobRowShowsPercentInProgressColumn) {
     EXPECT_EQ(TaskCellText("J", 6, "ignored", "42"), "42%");
     EXPECT_EQ(TaskCellText("J", 5, "42", "42"), "42");
     EXPECT_EQ(TaskCellText("R", 6, "done", "42"), "done");
@@ -39,8 +46,7 @@ TEST(TaskListCellsTest, JobRowShowsPercentInProgressColumn)
     EXPECT_FALSE(IsProgressCell(6, ""));
 }
 
-TEST(TaskListCellsTest, ProgressCellFillsHundredthsOfTheBar)
-{
+TEST(TaskListCellsTest, ProgressCellFillsHundredthsOfTheBar) {
     struct Case {
         const char* name;
         int cellWidth, barLeft, barWidth;
@@ -66,8 +72,7 @@ TEST(TaskListCellsTest, ProgressCellFillsHundredthsOfTheBar)
     }
 }
 
-TEST(TaskListCellsTest, MulDivRoundsHalfAwayFromZero)
-{
+TEST(TaskListCellsTest, MulDivRoundsHalfAwayFromZero) {
     EXPECT_EQ(MulDivRounded(42, 100, 100), 42);
     EXPECT_EQ(MulDivRounded(1, 1, 2), 1);
     EXPECT_EQ(MulDivRounded(-1, 1, 2), -1);
@@ -75,4 +80,4 @@ TEST(TaskListCellsTest, MulDivRoundsHalfAwayFromZero)
     EXPECT_EQ(MulDivRounded(5, 5, 0), 0);
 }
 
-} // namespace
+}  // namespace

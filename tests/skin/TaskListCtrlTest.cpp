@@ -19,8 +19,7 @@ constexpr platform::Style kList = platform::WS_CHILD | platform::WS_VISIBLE | pl
 // 20-pixel header.
 class TaskListCtrlTest : public skintest::SkinWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SkinWindowTest::SetUp();
         ASSERT_TRUE(list.Create(&parent, Rect{0, 0, 300, 200}, kList, 2200));
         for (int column = 0; column < 7; ++column) {
@@ -28,8 +27,7 @@ protected:
         }
         list.SetTextFont("DejaVu Sans", 12);
     }
-    void AddRows(int count)
-    {
+    void AddRows(int count) {
         for (int row = 0; row < count; ++row) {
             list.InsertItem(row, "row " + std::to_string(row));
             list.SetItemText(row, 2, "R");
@@ -37,8 +35,7 @@ protected:
         list.UpdateScrollBars();
         Paint();
     }
-    std::vector<bool> Selected() const
-    {
+    std::vector<bool> Selected() const {
         std::vector<bool> selected;
         for (int row = 0; row < list.GetItemCount(); ++row) {
             selected.push_back(list.GetItemState(row, platform::LVIS_SELECTED) != 0);
@@ -46,8 +43,7 @@ protected:
         return selected;
     }
     // Press and release at a client point of the list.
-    void Click(int x, int y, std::uint32_t keys = 0, MouseButton button = MouseButton::Left)
-    {
+    void Click(int x, int y, std::uint32_t keys = 0, MouseButton button = MouseButton::Left) {
         host.PointerButton(button, true, Screen(x, y), keys);
         host.PointerButton(button, false, Screen(x, y), keys);
         host.Advance(600);  // never a double-click
@@ -58,8 +54,7 @@ protected:
 
 using Rows = std::vector<bool>;
 
-TEST_F(TaskListCtrlTest, HitTestsFollowATallSingleSelection)
-{
+TEST_F(TaskListCtrlTest, HitTestsFollowATallSingleSelection) {
     list.m_nSelRowHeight = 50;
     AddRows(5);
     Click(10, 85);  // row 2 (20 + 2 * 30 = 80 .. 109)
@@ -76,27 +71,24 @@ TEST_F(TaskListCtrlTest, HitTestsFollowATallSingleSelection)
     EXPECT_EQ(Selected(), (Rows{false, false, false, true, false}));
 }
 
-TEST_F(TaskListCtrlTest, ShiftClickWithoutAnchorSelectsOnlyTheRow)
-{
+TEST_F(TaskListCtrlTest, ShiftClickWithoutAnchorSelectsOnlyTheRow) {
     AddRows(5);
     Click(10, 85, platform::MK_SHIFT);
     EXPECT_EQ(Selected(), (Rows{false, false, true, false, false}));
 }
 
-TEST_F(TaskListCtrlTest, CtrlClickDeselectsAndMovesTheAnchor)
-{
+TEST_F(TaskListCtrlTest, CtrlClickDeselectsAndMovesTheAnchor) {
     AddRows(5);
-    Click(10, 55);                       // row 1
+    Click(10, 55);                         // row 1
     Click(10, 115, platform::MK_CONTROL);  // row 3 added
     EXPECT_EQ(Selected(), (Rows{false, true, false, true, false}));
-    Click(10, 55, platform::MK_CONTROL);   // row 1 off, anchor row 1
+    Click(10, 55, platform::MK_CONTROL);  // row 1 off, anchor row 1
     EXPECT_EQ(Selected(), (Rows{false, false, false, true, false}));
-    Click(10, 145, platform::MK_SHIFT);    // rows 1 .. 4 from the anchor
+    Click(10, 145, platform::MK_SHIFT);  // rows 1 .. 4 from the anchor
     EXPECT_EQ(Selected(), (Rows{false, true, true, true, true}));
 }
 
-TEST_F(TaskListCtrlTest, RightPressKeepsASelectionAndNotifiesOnRelease)
-{
+TEST_F(TaskListCtrlTest, RightPressKeepsASelectionAndNotifiesOnRelease) {
     AddRows(5);
     Click(10, 55);
     Click(10, 115, platform::MK_CONTROL);
@@ -111,8 +103,7 @@ TEST_F(TaskListCtrlTest, RightPressKeepsASelectionAndNotifiesOnRelease)
     EXPECT_EQ(released[0].lParam, 0);
 }
 
-TEST_F(TaskListCtrlTest, PressBelowTheRowsClearsAndStartsABand)
-{
+TEST_F(TaskListCtrlTest, PressBelowTheRowsClearsAndStartsABand) {
     AddRows(4);  // rows end at 139
     Click(10, 55);
     host.PointerButton(MouseButton::Left, true, Screen(100, 170));
@@ -125,8 +116,7 @@ TEST_F(TaskListCtrlTest, PressBelowTheRowsClearsAndStartsABand)
     EXPECT_FALSE(list.m_bBandActive);
 }
 
-TEST_F(TaskListCtrlTest, TallContentShowsOnlyTheVerticalBar)
-{
+TEST_F(TaskListCtrlTest, TallContentShowsOnlyTheVerticalBar) {
     AddRows(10);
     EXPECT_TRUE(list.m_wndVScroll.IsVisible());
     EXPECT_FALSE(list.m_wndHScroll.IsVisible());
@@ -140,8 +130,7 @@ TEST_F(TaskListCtrlTest, TallContentShowsOnlyTheVerticalBar)
     EXPECT_EQ(list.HitTestRow(Point{10, 25}), 4);
 }
 
-TEST_F(TaskListCtrlTest, EmptiedListStartsAgainAtTheTop)
-{
+TEST_F(TaskListCtrlTest, EmptiedListStartsAgainAtTheTop) {
     AddRows(10);
     host.PointerWheel(-120, Screen(100, 100));
     ASSERT_EQ(list.VerticalPosition(), 120);
@@ -151,8 +140,7 @@ TEST_F(TaskListCtrlTest, EmptiedListStartsAgainAtTheTop)
     EXPECT_EQ(list.HitTestRow(Point{10, 25}), 0);
 }
 
-TEST_F(TaskListCtrlTest, ProgressCellFillsItsShareOfTheBar)
-{
+TEST_F(TaskListCtrlTest, ProgressCellFillsItsShareOfTheBar) {
     platform::Bitmap bar(100, 20);
     bar.Clear(0xFF808080);
     platform::Bitmap fill(100, 20);
@@ -181,23 +169,20 @@ TEST_F(TaskListCtrlTest, ProgressCellFillsItsShareOfTheBar)
 
 class TaskListTipTest : public TaskListCtrlTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TaskListCtrlTest::SetUp();
         AddRows(3);
         // Column 0 is 40 pixels wide: this text needs several lines.
         list.SetItemText(0, 0, "a long task name that wraps");
         list.SetItemText(1, 0, "ok");
     }
-    void RestOn(int x, int y)
-    {
+    void RestOn(int x, int y) {
         host.PointerMove(Screen(x, y));
         host.Pump();
     }
 };
 
-TEST_F(TaskListTipTest, ShownAfter500msOnlyForTextOfTwoLines)
-{
+TEST_F(TaskListTipTest, ShownAfter500msOnlyForTextOfTwoLines) {
     RestOn(10, 30);  // row 0, column 0
     host.Advance(499);
     EXPECT_FALSE(list.IsTipShowing());
@@ -214,8 +199,7 @@ TEST_F(TaskListTipTest, ShownAfter500msOnlyForTextOfTwoLines)
     EXPECT_FALSE(list.IsTipShowing());
 }
 
-TEST_F(TaskListTipTest, HiddenAfterFiveSeconds)
-{
+TEST_F(TaskListTipTest, HiddenAfterFiveSeconds) {
     RestOn(10, 30);
     host.Advance(500);
     ASSERT_TRUE(list.IsTipShowing());
@@ -225,8 +209,7 @@ TEST_F(TaskListTipTest, HiddenAfterFiveSeconds)
     EXPECT_FALSE(list.IsTipShowing());
 }
 
-TEST_F(TaskListTipTest, HiddenOnWheel)
-{
+TEST_F(TaskListTipTest, HiddenOnWheel) {
     RestOn(10, 30);
     host.Advance(500);
     ASSERT_TRUE(list.IsTipShowing());
@@ -234,8 +217,7 @@ TEST_F(TaskListTipTest, HiddenOnWheel)
     EXPECT_FALSE(list.IsTipShowing());
 }
 
-TEST_F(TaskListTipTest, HiddenWhenThePointerLeavesTheRows)
-{
+TEST_F(TaskListTipTest, HiddenWhenThePointerLeavesTheRows) {
     RestOn(10, 30);
     host.Advance(500);
     ASSERT_TRUE(list.IsTipShowing());
@@ -243,4 +225,4 @@ TEST_F(TaskListTipTest, HiddenWhenThePointerLeavesTheRows)
     EXPECT_FALSE(list.IsTipShowing());
 }
 
-} // namespace
+}  // namespace

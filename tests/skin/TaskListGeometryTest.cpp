@@ -7,15 +7,13 @@
 namespace {
 
 // Rows of 30 with a single selected row of 50, under a 20-pixel header.
-TaskListMetrics TallSelection()
-{
+TaskListMetrics TallSelection() {
     TaskListMetrics metrics;
     metrics.selRowHeight = 50;
     return metrics;
 }
 
-TEST(TaskListGeometryTest, RowsAfterATallSelectionMoveDown)
-{
+TEST(TaskListGeometryTest, RowsAfterATallSelectionMoveDown) {
     const TaskListMetrics metrics = TallSelection();
     struct Case {
         int row, top, bottom;
@@ -32,16 +30,15 @@ TEST(TaskListGeometryTest, RowsAfterATallSelectionMoveDown)
     EXPECT_EQ(TaskListRowSpan(2, kNoRow, 0, metrics).top, 80);
 }
 
-TEST(TaskListGeometryTest, HitTestWithATallSingleSelection)
-{
+TEST(TaskListGeometryTest, HitTestWithATallSingleSelection) {
     const TaskListMetrics metrics = TallSelection();
     struct Case {
         int y, row;
     };
     const Case cases[] = {
-        {20, 0}, {49, 0}, {50, 1}, {99, 1}, {100, 2}, {129, 2}, {130, 3}, {159, 3},
-        {160, kNoRow},  // below the last of four rows
-        {19, kNoRow},   // the header band
+        {20, 0},      {49, 0},  {50, 1},  {99, 1},       {100, 2},
+        {129, 2},     {130, 3}, {159, 3}, {160, kNoRow},  // below the last of four rows
+        {19, kNoRow},                                     // the header band
         {0, kNoRow},
     };
     for (const Case& c : cases) {
@@ -49,8 +46,7 @@ TEST(TaskListGeometryTest, HitTestWithATallSingleSelection)
     }
 }
 
-TEST(TaskListGeometryTest, HitTestAgreesWithRowSpansEverywhere)
-{
+TEST(TaskListGeometryTest, HitTestAgreesWithRowSpansEverywhere) {
     const TaskListMetrics metrics = TallSelection();
     const int itemCount = 5;
     for (int single : {kNoRow, 0, 2, 4}) {
@@ -70,8 +66,7 @@ TEST(TaskListGeometryTest, HitTestAgreesWithRowSpansEverywhere)
     }
 }
 
-TEST(TaskListGeometryTest, HitTestColumnFollowsHorizontalScroll)
-{
+TEST(TaskListGeometryTest, HitTestColumnFollowsHorizontalScroll) {
     const std::vector<int> widths{100, 0, 50};
     EXPECT_EQ(TaskListHitTestColumn(0, 0, widths), 0);
     EXPECT_EQ(TaskListHitTestColumn(99, 0, widths), 0);
@@ -82,12 +77,11 @@ TEST(TaskListGeometryTest, HitTestColumnFollowsHorizontalScroll)
     EXPECT_EQ(TaskListHitTestColumn(-1, 0, widths), kNoRow);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-TEST(TaskListGeometryTest, BandKeepsTheCurrentPointInTheRows)
-{
+TEST(TaskListGeometryTest, BandKeepsTheCurrentPointInTheRows) {
     const TaskListMetrics metrics;
     struct Case {
         int startX, startY, x, y;
@@ -95,8 +89,8 @@ TEST(TaskListGeometryTest, BandKeepsTheCurrentPointInTheRows)
     };
     const Case cases[] = {
         {10, 40, 50, 90, {10, 40, 50, 90}},
-        {50, 90, 10, 40, {10, 40, 50, 90}},    // dragged up and left
-        {10, 40, -30, 5, {0, 20, 10, 40}},     // above the rows and left of the client
+        {50, 90, 10, 40, {10, 40, 50, 90}},  // dragged up and left
+        {10, 40, -30, 5, {0, 20, 10, 40}},   // above the rows and left of the client
         {10, 40, 900, 900, {10, 40, 300, 200}},
     };
     for (const Case& c : cases) {
@@ -108,4 +102,4 @@ TEST(TaskListGeometryTest, BandKeepsTheCurrentPointInTheRows)
     }
 }
 
-} // namespace
+}  // namespace

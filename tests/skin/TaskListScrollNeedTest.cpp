@@ -15,11 +15,10 @@ struct NeedCase {
 
 class TaskListScrollNeedTest : public ::testing::TestWithParam<NeedCase> {};
 
-TEST_P(TaskListScrollNeedTest, ChoosesBars)
-{
+TEST_P(TaskListScrollNeedTest, ChoosesBars) {
     const NeedCase c = GetParam();
-    const TaskListScrollPlan plan =
-        PlanTaskListScrollBars({c.items, c.single, c.clientWidth, c.clientHeight, c.columns}, TaskListMetrics{});
+    const TaskListScrollPlan plan = PlanTaskListScrollBars(
+        {c.items, c.single, c.clientWidth, c.clientHeight, c.columns}, TaskListMetrics{});
     if (c.items > 0) {
         EXPECT_EQ(plan.verticalNeed, c.v) << c.name;
         EXPECT_EQ(plan.horizontalNeed, c.h) << c.name;
@@ -45,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         NeedCase{"single selection", 10, true, 400, 200, 100, 1, 3, true, false},
         NeedCase{"no items", 0, false, 10, 10, 1000, 3, 3, false, false}));
 
-TEST(TaskListScrollNeedTest, RangesAndPages)
-{
+TEST(TaskListScrollNeedTest, RangesAndPages) {
     const TaskListScrollPlan plan = PlanTaskListScrollBars({10, false, 400, 200, 384}, TaskListMetrics{});
     EXPECT_EQ(plan.contentHeight, 300);
     EXPECT_EQ(plan.verticalPage, 164);
@@ -58,4 +56,4 @@ TEST(TaskListScrollNeedTest, RangesAndPages)
     EXPECT_EQ(PlanTaskListScrollBars({10, true, 400, 200, 384}, tall).contentHeight, 320);
 }
 
-} // namespace
+}  // namespace

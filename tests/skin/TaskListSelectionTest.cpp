@@ -6,8 +6,7 @@
 
 namespace {
 
-TaskListSelection Rows(std::vector<bool> selected, int anchor = kNoRow)
-{
+TaskListSelection Rows(std::vector<bool> selected, int anchor = kNoRow) {
     return TaskListSelection{std::move(selected), anchor};
 }
 
@@ -25,8 +24,7 @@ struct PressCase {
 
 class LeftPressTest : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(LeftPressTest, AppliesRule)
-{
+TEST_P(LeftPressTest, AppliesRule) {
     const PressCase c = GetParam();
     TaskListSelection selection = Rows(c.before, c.anchorBefore);
     ApplyLeftPress(selection, c.row, {c.shift, c.ctrl});
@@ -37,42 +35,81 @@ TEST_P(LeftPressTest, AppliesRule)
 INSTANTIATE_TEST_SUITE_P(
     Rules, LeftPressTest,
     ::testing::Values(
-        PressCase{"plain press selects one row", {true, false, true, false}, 0, 1, false, false,
-                  {false, true, false, false}, 1},
-        PressCase{"shift without anchor selects only the row", {false, false, false, false}, kNoRow, 2,
-                  true, false, {false, false, true, false}, kNoRow},
-        PressCase{"shift range downward", {false, true, false, false}, 1, 3, true, false,
-                  {false, true, true, true}, 1},
-        PressCase{"shift range upward clears the rest", {false, false, true, true}, 2, 0, true, false,
-                  {true, true, true, false}, 2},
-        PressCase{"shift wins over ctrl", {true, false, false, false}, 0, 2, true, true,
-                  {true, true, true, false}, 0},
-        PressCase{"shift with a stale anchor", {false, false, false}, 7, 1, true, false,
-                  {false, true, false}, 7},
-        PressCase{"ctrl deselects a selected row and anchors it", {true, true, false}, 0, 1, false, true,
-                  {true, false, false}, 1},
+        PressCase{"plain press selects one row",
+                  {true, false, true, false},
+                  0,
+                  1,
+                  false,
+                  false,
+                  {false, true, false, false},
+                  1},
+        PressCase{"shift without anchor selects only the row",
+                  {false, false, false, false},
+                  kNoRow,
+                  2,
+                  true,
+                  false,
+                  {false, false, true, false},
+                  kNoRow},
+        PressCase{"shift range downward",
+                  {false, true, false, false},
+                  1,
+                  3,
+                  true,
+                  false,
+                  {false, true, true, true},
+                  1},
+        PressCase{"shift range upward clears the rest",
+                  {false, false, true, true},
+                  2,
+                  0,
+                  true,
+                  false,
+                  {true, true, true, false},
+                  2},
+        PressCase{"shift wins over ctrl",
+                  {true, false, false, false},
+                  0,
+                  2,
+                  true,
+                  true,
+                  {true, true, true, false},
+                  0},
+        PressCase{
+            "shift with a stale anchor", {false, false, false}, 7, 1, true, false, {false, true, false}, 7},
+        PressCase{"ctrl deselects a selected row and anchors it",
+                  {true, true, false},
+                  0,
+                  1,
+                  false,
+                  true,
+                  {true, false, false},
+                  1},
         PressCase{"ctrl adds a row", {true, false, false}, 0, 2, false, true, {true, false, true}, 2},
-        PressCase{"empty space clears and keeps the anchor", {true, true, false}, 1, kNoRow, false, false,
-                  {false, false, false}, 1}));
+        PressCase{"empty space clears and keeps the anchor",
+                  {true, true, false},
+                  1,
+                  kNoRow,
+                  false,
+                  false,
+                  {false, false, false},
+                  1}));
 
-TEST(RightPressTest, KeepsASelectionItPressesOn)
-{
+TEST(RightPressTest, KeepsASelectionItPressesOn) {
     TaskListSelection selection = Rows({true, false, true}, 0);
     EXPECT_FALSE(ApplyRightPress(selection, 2, {}));
     EXPECT_EQ(selection.selected, (Selected{true, false, true}));
     EXPECT_EQ(selection.anchor, 0);
 }
 
-TEST(RightPressTest, OnAnUnselectedRowSelectsOnlyIt)
-{
+TEST(RightPressTest, OnAnUnselectedRowSelectsOnlyIt) {
     TaskListSelection selection = Rows({true, false, true}, 0);
     EXPECT_TRUE(ApplyRightPress(selection, 1, {}));
     EXPECT_EQ(selection.selected, (Selected{false, true, false}));
     EXPECT_EQ(selection.anchor, 1);
 }
 
-TEST(RightPressTest, ModifiersAndEmptySpace)
-{
+TEST(RightPressTest, ModifiersAndEmptySpace) {
     TaskListSelection selection = Rows({true, false}, 0);
     EXPECT_FALSE(ApplyRightPress(selection, 1, {false, true}));
     EXPECT_FALSE(ApplyRightPress(selection, 1, {true, false}));
@@ -81,8 +118,7 @@ TEST(RightPressTest, ModifiersAndEmptySpace)
     EXPECT_EQ(selection.selected, (Selected{false, false}));
 }
 
-TEST(BandSelectionTest, SelectsRowsTheBandOverlaps)
-{
+TEST(BandSelectionTest, SelectsRowsTheBandOverlaps) {
     const TaskListMetrics metrics;  // rows of 30 under a 20-pixel header
     // Rows: 0 [20, 49], 1 [50, 79], 2 [80, 109], 3 [110, 139].
     struct Case {
@@ -105,11 +141,10 @@ TEST(BandSelectionTest, SelectsRowsTheBandOverlaps)
     }
 }
 
-TEST(SelectionTest, SingleSelectedRow)
-{
+TEST(SelectionTest, SingleSelectedRow) {
     EXPECT_EQ(SingleSelectedRow(Rows({false, true, false})), 1);
     EXPECT_EQ(SingleSelectedRow(Rows({true, true, false})), kNoRow);
     EXPECT_EQ(SingleSelectedRow(Rows({false, false})), kNoRow);
 }
 
-} // namespace
+}  // namespace

@@ -5,16 +5,14 @@
 namespace {
 
 // Brings the tip up for cell (1, 2) with the pointer resting at (40, 60).
-TaskListTipState TipUp()
-{
+TaskListTipState TipUp() {
     TaskListTipState tip;
     tip.OnMouseMove(40, 60, 1, 2);
     tip.OnHoverTimer(40, 60);
     return tip;
 }
 
-TEST(TaskListTipStateTest, RestingOnACellShowsTheTipAndStartsItsTimers)
-{
+TEST(TaskListTipStateTest, RestingOnACellShowsTheTipAndStartsItsTimers) {
     TaskListTipState tip;
     const TipCommands move = tip.OnMouseMove(40, 60, 1, 2);
     EXPECT_TRUE(move.startHoverTimer);
@@ -30,8 +28,7 @@ TEST(TaskListTipStateTest, RestingOnACellShowsTheTipAndStartsItsTimers)
     EXPECT_TRUE(tip.TipVisible());
 }
 
-TEST(TaskListTipStateTest, PointerThatMovedOnDoesNotShowTheTip)
-{
+TEST(TaskListTipStateTest, PointerThatMovedOnDoesNotShowTheTip) {
     TaskListTipState tip;
     tip.OnMouseMove(40, 60, 1, 2);
     const TipCommands hover = tip.OnHoverTimer(41, 60);
@@ -39,8 +36,7 @@ TEST(TaskListTipStateTest, PointerThatMovedOnDoesNotShowTheTip)
     EXPECT_FALSE(tip.TipVisible());
 }
 
-TEST(TaskListTipStateTest, EventsThatHideTheTip)
-{
+TEST(TaskListTipStateTest, EventsThatHideTheTip) {
     struct Case {
         const char* name;
         TipCommands (*event)(TaskListTipState&);
@@ -64,16 +60,14 @@ TEST(TaskListTipStateTest, EventsThatHideTheTip)
     }
 }
 
-TEST(TaskListTipStateTest, MovingWithinTheShownCellRestartsTheHideTimer)
-{
+TEST(TaskListTipStateTest, MovingWithinTheShownCellRestartsTheHideTimer) {
     TaskListTipState tip = TipUp();
     const TipCommands commands = tip.OnMouseMove(45, 62, 1, 2);
     EXPECT_TRUE(commands.startHideTimer);
     EXPECT_FALSE(commands.startHoverTimer);
 }
 
-TEST(TaskListTipStateTest, ShownOnceUntilThePointerChangesCell)
-{
+TEST(TaskListTipStateTest, ShownOnceUntilThePointerChangesCell) {
     TaskListTipState tip = TipUp();
     tip.OnHideTimer();
     // Resting again in the same cell: the hover timer runs but shows nothing.
@@ -85,12 +79,11 @@ TEST(TaskListTipStateTest, ShownOnceUntilThePointerChangesCell)
     EXPECT_TRUE(tip.OnHoverTimer(42, 60).showTip);
 }
 
-TEST(TaskListTipStateTest, TwoLineRule)
-{
+TEST(TaskListTipStateTest, TwoLineRule) {
     EXPECT_FALSE(TipTextNeedsTwoLines(14.0, 14.0));
     EXPECT_FALSE(TipTextNeedsTwoLines(27.9, 14.0));
     EXPECT_TRUE(TipTextNeedsTwoLines(28.0, 14.0));
     EXPECT_FALSE(TipTextNeedsTwoLines(28.0, 0.0));
 }
 
-} // namespace
+}  // namespace

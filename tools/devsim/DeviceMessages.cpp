@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 std::string Host() {
-    return std::string(SearchProtocol::kMulticastGroup) + ":" + std::to_string(SearchProtocol::kMulticastPort);
+    return std::string(SearchProtocol::kMulticastGroup) + ":" +
+           std::to_string(SearchProtocol::kMulticastPort);
 }
 
 void AddHeader(std::string& message, std::string_view name, std::string_view value) {
@@ -37,7 +38,8 @@ std::string_view Trim(std::string_view text) {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -45,12 +47,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string BroadcastReplyText(const SimDevice& device) {
     if (device.broadcastText) return *device.broadcastText;
-    return "id=" + device.id + "&host=" + device.host + "&vendor=" + device.vendor + "&product=" + device.product;
+    return "id=" + device.id + "&host=" + device.host + "&vendor=" + device.vendor +
+           "&product=" + device.product;
 }
 
 std::vector<std::uint8_t> BroadcastReply(const SimDevice& device, const std::uint8_t* request,
                                          std::size_t requestLength) {
-    const SearchPacket packet = SearchProtocol::MakeSearchReply(device.broadcastType, BroadcastReplyText(device));
+    const SearchPacket packet =
+        SearchProtocol::MakeSearchReply(device.broadcastType, BroadcastReplyText(device));
     std::vector<std::uint8_t> bytes(sizeof packet);
     std::memcpy(bytes.data(), &packet, sizeof packet);
     // Bytes 2 to 19 are not read by the engine; a device echoes the request's.
@@ -65,7 +69,8 @@ std::string LocationUrl(const SimDevice& device) {
     if (device.location) return *device.location;
     const std::string& address = device.locationAddress.empty() ? device.address : device.locationAddress;
     return "http://" + (address.empty() ? std::string("127.0.0.1") : address) +
-           (device.noLocationPort ? std::string() : ":" + std::to_string(device.locationPort)) + device.locationPath;
+           (device.noLocationPort ? std::string() : ":" + std::to_string(device.locationPort)) +
+           device.locationPath;
 }
 
 std::string ServerValue(const SimDevice& device) {
@@ -148,15 +153,23 @@ std::string ExpandIndex(std::string_view pattern, int index) {
 }
 
 bool ApplyFault(SimDevice& device, std::string_view code) {
-    if (code == "length") device.broadcastLength = SearchProtocol::kPacketSize - 1;
-    else if (code == "operation") device.broadcastOperation = SearchProtocol::kReplyOperation + 1;
-    else if (code == "no-firmware-token") device.server = device.os + "/" + device.osVersion + " UPnP/1.0, " +
-                                                          device.vendor + "/" + device.host + "/" + device.product;
-    else if (code == "malformed") device.noLocationPort = true;
-    else if (code == "no-identifier") device.noUsn = true;
-    else if (code == "vendor") device.vendor = "ACME";
-    else if (code == "type") device.broadcastType = 3;
-    else return false;
+    if (code == "length")
+        device.broadcastLength = SearchProtocol::kPacketSize - 1;
+    else if (code == "operation")
+        device.broadcastOperation = SearchProtocol::kReplyOperation + 1;
+    else if (code == "no-firmware-token")
+        device.server = device.os + "/" + device.osVersion + " UPnP/1.0, " + device.vendor + "/" +
+                        device.host + "/" + device.product;
+    else if (code == "malformed")
+        device.noLocationPort = true;
+    else if (code == "no-identifier")
+        device.noUsn = true;
+    else if (code == "vendor")
+        device.vendor = "ACME";
+    else if (code == "type")
+        device.broadcastType = 3;
+    else
+        return false;
     return true;
 }
 

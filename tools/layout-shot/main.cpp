@@ -23,8 +23,7 @@
 
 namespace {
 
-DeviceRecord Device(const char* ip, const char* host, const char* product)
-{
+DeviceRecord Device(const char* ip, const char* host, const char* product) {
     DeviceRecord r;
     SetRecordText(r.szIP, ip);
     SetRecordText(r.szDeviceID, ip);
@@ -37,8 +36,7 @@ DeviceRecord Device(const char* ip, const char* host, const char* product)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int scale = 1;
     int resource = 150;
     std::string out;
@@ -49,25 +47,27 @@ int main(int argc, char** argv)
         out = value;
         return std::string();
     });
-    parser.Value("scale", 0, "N", "the display scale, 1 or 2 (1)", [&scale](const std::string& value) -> std::string {
-        const std::optional<long> n = ParseWholeNumber(value, 1, 2);
-        if (!n) {
-            return "--scale takes 1 or 2, not '" + value + "'";
-        }
-        scale = static_cast<int>(*n);
-        return {};
-    });
-    parser.Value("resource", 0, "ID",
-                 "the layout document's resource number: 150 English,\n149 Chinese, 159 Japanese, 161 French, "
-                 "165 Spanish,\n166 Italian, 169 Dutch (150)",
-                 [&resource](const std::string& value) -> std::string {
-                     const std::optional<long> n = ParseWholeNumber(value, 0, 65535);
+    parser.Value("scale", 0, "N", "the display scale, 1 or 2 (1)",
+                 [&scale](const std::string& value) -> std::string {
+                     const std::optional<long> n = ParseWholeNumber(value, 1, 2);
                      if (!n) {
-                         return "--resource takes a resource number, not '" + value + "'";
+                         return "--scale takes 1 or 2, not '" + value + "'";
                      }
-                     resource = static_cast<int>(*n);
+                     scale = static_cast<int>(*n);
                      return {};
                  });
+    parser.Value(
+        "resource", 0, "ID",
+        "the layout document's resource number: 150 English,\n149 Chinese, 159 Japanese, 161 French, "
+        "165 Spanish,\n166 Italian, 169 Dutch (150)",
+        [&resource](const std::string& value) -> std::string {
+            const std::optional<long> n = ParseWholeNumber(value, 0, 65535);
+            if (!n) {
+                return "--resource takes a resource number, not '" + value + "'";
+            }
+            resource = static_cast<int>(*n);
+            return {};
+        });
     if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {
         return *exitCode;
     }

@@ -13,8 +13,7 @@ using namespace geometry;
 namespace {
 
 // The outline of the window: rounded at the top, square at the bottom.
-void AddWindowOutline(cairo_t* cr, double inset)
-{
+void AddWindowOutline(cairo_t* cr, double inset) {
     const double r = kCornerRadius - inset;
     const double left = inset, top = inset;
     const double right = kWindowWidth - inset, bottom = kWindowHeight - inset;
@@ -28,8 +27,7 @@ void AddWindowOutline(cairo_t* cr, double inset)
     cairo_close_path(cr);
 }
 
-void DrawTitleBand(cairo_t* cr)
-{
+void DrawTitleBand(cairo_t* cr) {
     SetVerticalGradient(cr, 0, palette::kBandTop, kTitleBandHeight, palette::kBandBottom);
     cairo_rectangle(cr, 0, 0, kWindowWidth, kTitleBandHeight);
     cairo_fill(cr);
@@ -48,8 +46,7 @@ void DrawTitleBand(cairo_t* cr)
 }
 
 // A short accent bar in front of the "Device List" label.
-void DrawListLabelMarker(cairo_t* cr)
-{
+void DrawListLabelMarker(cairo_t* cr) {
     const double x = kListLabel.x + 4, y = kListLabel.y + 3;
     SetVerticalGradient(cr, y, palette::kAccent, y + 10, palette::kAccentDeep);
     AddRoundedRectangle(cr, x, y, 3, 10, 1.5);
@@ -58,8 +55,7 @@ void DrawListLabelMarker(cairo_t* cr)
 
 // The light panel the list control stands on, sunk into the body by a dark
 // surround, so that the list's own border sits on a clean frame.
-void DrawListPanel(cairo_t* cr)
-{
+void DrawListPanel(cairo_t* cr) {
     SetSource(cr, palette::kPanelShadow, 0.55);
     cairo_rectangle(cr, kList.x - 2, kList.y - 2, kList.width + 4, kList.height + 4);
     cairo_fill(cr);
@@ -71,8 +67,7 @@ void DrawListPanel(cairo_t* cr)
     cairo_fill(cr);
 }
 
-void DrawWindowEdge(cairo_t* cr)
-{
+void DrawWindowEdge(cairo_t* cr) {
     cairo_set_line_width(cr, 1.0);
     AddWindowOutline(cr, 0.5);
     SetSource(cr, palette::kWindowEdge);
@@ -81,15 +76,13 @@ void DrawWindowEdge(cairo_t* cr)
 
 }  // namespace
 
-void FillWindowBody(cairo_t* cr)
-{
+void FillWindowBody(cairo_t* cr) {
     SetVerticalGradient(cr, 0, palette::kBodyTop, kWindowHeight, palette::kBodyBottom);
     cairo_rectangle(cr, 0, 0, kWindowWidth, kWindowHeight);
     cairo_fill(cr);
 }
 
-SurfacePtr DrawBackground()
-{
+SurfacePtr DrawBackground() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_RGB24, kWindowWidth, kWindowHeight);
     ContextPtr cr = MakeContext(surface);
     // Outside the rounded corners the window is cut away; those pixels stay black.
@@ -104,8 +97,7 @@ SurfacePtr DrawBackground()
     return surface;
 }
 
-SurfacePtr DrawRegionPicture()
-{
+SurfacePtr DrawRegionPicture() {
     SurfacePtr surface = DrawBackground();
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());

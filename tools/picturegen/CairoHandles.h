@@ -20,12 +20,10 @@ using ContextPtr = std::unique_ptr<cairo_t, CairoContextDeleter>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
 
 // A new image surface cleared to transparent black (ARGB32) or black (RGB24).
-inline SurfacePtr MakeSurface(cairo_format_t format, int width, int height)
-{
+inline SurfacePtr MakeSurface(cairo_format_t format, int width, int height) {
     return SurfacePtr(cairo_image_surface_create(format, width, height));
 }
 
-inline ContextPtr MakeContext(const SurfacePtr& surface)
-{
+inline ContextPtr MakeContext(const SurfacePtr& surface) {
     return ContextPtr(cairo_create(surface.get()));
 }

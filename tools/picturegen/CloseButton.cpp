@@ -8,8 +8,7 @@ using namespace picture_size;
 
 namespace {
 
-void DrawCross(cairo_t* cr, double shift, Rgb colour, double alpha)
-{
+void DrawCross(cairo_t* cr, double shift, Rgb colour, double alpha) {
     const double from = 2.75 + shift, to = 8.25 + shift;
     cairo_set_line_width(cr, 1.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -21,37 +20,34 @@ void DrawCross(cairo_t* cr, double shift, Rgb colour, double alpha)
     cairo_stroke(cr);
 }
 
-void DrawPlate(cairo_t* cr, Rgb colour)
-{
+void DrawPlate(cairo_t* cr, Rgb colour) {
     SetSource(cr, colour);
     AddRoundedRectangle(cr, 0, 0, kCloseStateSide, kCloseStateSide, 2.5);
     cairo_fill(cr);
 }
 
-void DrawCloseState(cairo_t* cr, ButtonState state)
-{
+void DrawCloseState(cairo_t* cr, ButtonState state) {
     switch (state) {
-    case ButtonState::Normal:
-        DrawCross(cr, 0.0, palette::kMutedMark, 1.0);
-        break;
-    case ButtonState::Hover:
-        DrawPlate(cr, palette::kCloseHover);
-        DrawCross(cr, 0.0, palette::kLightMark, 1.0);
-        break;
-    case ButtonState::Pressed:
-        DrawPlate(cr, palette::kClosePressed);
-        DrawCross(cr, 0.5, palette::kLightMark, 0.9);
-        break;
-    case ButtonState::Disabled:
-        DrawCross(cr, 0.0, palette::kDimMark, 0.8);
-        break;
+        case ButtonState::Normal:
+            DrawCross(cr, 0.0, palette::kMutedMark, 1.0);
+            break;
+        case ButtonState::Hover:
+            DrawPlate(cr, palette::kCloseHover);
+            DrawCross(cr, 0.0, palette::kLightMark, 1.0);
+            break;
+        case ButtonState::Pressed:
+            DrawPlate(cr, palette::kClosePressed);
+            DrawCross(cr, 0.5, palette::kLightMark, 0.9);
+            break;
+        case ButtonState::Disabled:
+            DrawCross(cr, 0.0, palette::kDimMark, 0.8);
+            break;
     }
 }
 
 }  // namespace
 
-SurfacePtr DrawCloseStrip()
-{
+SurfacePtr DrawCloseStrip() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_ARGB32, kCloseStateSide * kStateCount, kCloseStateSide);
     ContextPtr cr = MakeContext(surface);
     const ButtonState states[kStateCount] = {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed,

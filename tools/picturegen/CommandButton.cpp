@@ -14,28 +14,50 @@ constexpr double kRadius = 4.0;
 struct PlateLook {
     Rgb top, bottom, border;
     double plateAlpha;
-    double highlightAlpha;  // light line along the top inside the plate
+    double highlightAlpha;    // light line along the top inside the plate
     double bottomLightAlpha;  // light line along the bottom (pressed)
-    double rimAlpha;  // teal outer rim (hover)
+    double rimAlpha;          // teal outer rim (hover)
 };
 
-PlateLook LookOf(ButtonState state)
-{
+PlateLook LookOf(ButtonState state) {
     switch (state) {
-    case ButtonState::Normal:
-        return {FromBytes(0x28, 0x75, 0xb0), FromBytes(0x1a, 0x52, 0x89), FromBytes(0x0f, 0x33, 0x57), 1.0, 0.35, 0.0, 0.0};
-    case ButtonState::Hover:
-        return {FromBytes(0x3a, 0x8f, 0xcf), FromBytes(0x21, 0x66, 0xa6), FromBytes(0x12, 0x3e, 0x66), 1.0, 0.45, 0.0, 0.9};
-    case ButtonState::Pressed:
-        return {FromBytes(0x13, 0x43, 0x6e), FromBytes(0x1b, 0x5a, 0x91), FromBytes(0x0a, 0x22, 0x3b), 1.0, 0.0, 0.18, 0.0};
-    case ButtonState::Disabled:
-        return {FromBytes(0x55, 0x60, 0x6c), FromBytes(0x47, 0x51, 0x5c), FromBytes(0x30, 0x38, 0x41), 0.85, 0.10, 0.0, 0.0};
+        case ButtonState::Normal:
+            return {FromBytes(0x28, 0x75, 0xb0),
+                    FromBytes(0x1a, 0x52, 0x89),
+                    FromBytes(0x0f, 0x33, 0x57),
+                    1.0,
+                    0.35,
+                    0.0,
+                    0.0};
+        case ButtonState::Hover:
+            return {FromBytes(0x3a, 0x8f, 0xcf),
+                    FromBytes(0x21, 0x66, 0xa6),
+                    FromBytes(0x12, 0x3e, 0x66),
+                    1.0,
+                    0.45,
+                    0.0,
+                    0.9};
+        case ButtonState::Pressed:
+            return {FromBytes(0x13, 0x43, 0x6e),
+                    FromBytes(0x1b, 0x5a, 0x91),
+                    FromBytes(0x0a, 0x22, 0x3b),
+                    1.0,
+                    0.0,
+                    0.18,
+                    0.0};
+        case ButtonState::Disabled:
+            return {FromBytes(0x55, 0x60, 0x6c),
+                    FromBytes(0x47, 0x51, 0x5c),
+                    FromBytes(0x30, 0x38, 0x41),
+                    0.85,
+                    0.10,
+                    0.0,
+                    0.0};
     }
     return {};
 }
 
-void DrawButtonState(cairo_t* cr, ButtonState state)
-{
+void DrawButtonState(cairo_t* cr, ButtonState state) {
     const PlateLook look = LookOf(state);
     const double w = kButtonStateWidth, h = kButtonStateHeight;
 
@@ -80,9 +102,9 @@ void DrawButtonState(cairo_t* cr, ButtonState state)
 
 }  // namespace
 
-SurfacePtr DrawButtonStrip()
-{
-    SurfacePtr surface = MakeSurface(CAIRO_FORMAT_ARGB32, kButtonStateWidth * kStateCount, kButtonStateHeight);
+SurfacePtr DrawButtonStrip() {
+    SurfacePtr surface =
+        MakeSurface(CAIRO_FORMAT_ARGB32, kButtonStateWidth * kStateCount, kButtonStateHeight);
     ContextPtr cr = MakeContext(surface);
     const ButtonState states[kStateCount] = {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed,
                                              ButtonState::Disabled};

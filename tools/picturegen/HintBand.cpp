@@ -12,8 +12,7 @@ using namespace picture_size;
 
 namespace {
 
-void DrawBand(cairo_t* cr)
-{
+void DrawBand(cairo_t* cr) {
     PatternPtr fade(cairo_pattern_create_linear(0, 0, kBrushWidth, 0));
     const Rgb band = palette::kHintBand;
     cairo_pattern_add_color_stop_rgba(fade.get(), 0.0, band.r, band.g, band.b, 1.0);
@@ -33,8 +32,7 @@ void DrawBand(cairo_t* cr)
 }
 
 // A round teal sign with a light "i": dot over stem, drawn as shapes.
-void DrawInformationSign(cairo_t* cr)
-{
+void DrawInformationSign(cairo_t* cr) {
     const double cx = 7.0, cy = 7.0, radius = 5.5;
     SetVerticalGradient(cr, cy - radius, palette::kAccent, cy + radius, palette::kAccentDeep);
     cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
@@ -49,8 +47,7 @@ void DrawInformationSign(cairo_t* cr)
 
 }  // namespace
 
-SurfacePtr DrawHintBand()
-{
+SurfacePtr DrawHintBand() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_RGB24, kBrushWidth, kBrushHeight);
     ContextPtr cr = MakeContext(surface);
     cairo_save(cr.get());

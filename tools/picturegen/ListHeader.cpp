@@ -12,8 +12,7 @@ namespace {
 constexpr double kVisibleRows = 12.0;
 }
 
-SurfacePtr DrawHeaderBackground()
-{
+SurfacePtr DrawHeaderBackground() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_RGB24, kHeaderWidth, kHeaderHeight);
     ContextPtr cr = MakeContext(surface);
     SetVerticalGradient(cr.get(), 0, palette::kHeaderTop, kVisibleRows, palette::kHeaderBottom);
@@ -25,8 +24,7 @@ SurfacePtr DrawHeaderBackground()
 }
 
 // A light line that fades into the header at both ends.
-SurfacePtr DrawHeaderSeparator()
-{
+SurfacePtr DrawHeaderSeparator() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_RGB24, kHeaderClipWidth, kHeaderClipHeight);
     ContextPtr cr = MakeContext(surface);
     PatternPtr line(cairo_pattern_create_linear(0, 0, 0, kHeaderClipHeight));

@@ -17,8 +17,7 @@ namespace {
 // Paints the mark into the square from the origin to (side, side). The
 // shapes are those of the 16-pixel logo scaled by side / 16; only the tile's
 // dark edge grows more slowly, so that large icons keep a fine outline.
-void PaintFinderMark(cairo_t* c, double side)
-{
+void PaintFinderMark(cairo_t* c, double side) {
     const double unit = side / kLogoSide;
     const double edge = std::max(1.0, side / 32.0);
 
@@ -42,14 +41,14 @@ void PaintFinderMark(cairo_t* c, double side)
     cairo_fill(c);
 
     const double angle = -pi / 4;
-    cairo_arc(c, cx + 4.9 * unit * std::cos(angle), cy + 4.9 * unit * std::sin(angle), 1.35 * unit, 0, 2 * pi);
+    cairo_arc(c, cx + 4.9 * unit * std::cos(angle), cy + 4.9 * unit * std::sin(angle), 1.35 * unit, 0,
+              2 * pi);
     cairo_fill(c);
 }
 
 }  // namespace
 
-SurfacePtr DrawLogo()
-{
+SurfacePtr DrawLogo() {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_ARGB32, kLogoSide, kLogoSide);
     ContextPtr cr = MakeContext(surface);
     PaintFinderMark(cr.get(), kLogoSide);
@@ -57,8 +56,7 @@ SurfacePtr DrawLogo()
     return surface;
 }
 
-SurfacePtr DrawAppIcon(int side)
-{
+SurfacePtr DrawAppIcon(int side) {
     SurfacePtr surface = MakeSurface(CAIRO_FORMAT_ARGB32, side, side);
     ContextPtr cr = MakeContext(surface);
     cairo_t* c = cr.get();

@@ -18,8 +18,7 @@ constexpr Rgb kLayoutLightText = FromBytes(244, 245, 247);
 constexpr Rgb kLayoutRowText = FromBytes(6, 65, 105);
 constexpr Rgb kLayoutListBorder = FromBytes(126, 157, 185);
 
-void DrawText(cairo_t* cr, const std::string& text, double x, double top, double size, Rgb colour)
-{
+void DrawText(cairo_t* cr, const std::string& text, double x, double top, double size, Rgb colour) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_font_extents_t font;
@@ -29,8 +28,7 @@ void DrawText(cairo_t* cr, const std::string& text, double x, double top, double
     cairo_show_text(cr, text.c_str());
 }
 
-double TextWidth(cairo_t* cr, const std::string& text, double size)
-{
+double TextWidth(cairo_t* cr, const std::string& text, double size) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
@@ -39,8 +37,7 @@ double TextWidth(cairo_t* cr, const std::string& text, double size)
 }
 
 // Draws state `index` of a strip with `count` states at (x, y), unscaled.
-void DrawState(cairo_t* cr, cairo_surface_t* strip, int count, int index, double x, double y)
-{
+void DrawState(cairo_t* cr, cairo_surface_t* strip, int count, int index, double x, double y) {
     const int stateWidth = cairo_image_surface_get_width(strip) / count;
     const int height = cairo_image_surface_get_height(strip);
     cairo_save(cr);
@@ -51,8 +48,7 @@ void DrawState(cairo_t* cr, cairo_surface_t* strip, int count, int index, double
     cairo_restore(cr);
 }
 
-void DrawList(cairo_t* cr, cairo_surface_t* header, cairo_surface_t* separator)
-{
+void DrawList(cairo_t* cr, cairo_surface_t* header, cairo_surface_t* separator) {
     const double left = kList.x + 1, top = kList.y + 1;
     const double width = kList.width - 2, headerHeight = 17;
     SetSource(cr, FromBytes(255, 255, 255));
@@ -111,8 +107,7 @@ void DrawList(cairo_t* cr, cairo_surface_t* header, cairo_surface_t* separator)
     cairo_stroke(cr);
 }
 
-SurfacePtr ComposeMainWindow()
-{
+SurfacePtr ComposeMainWindow() {
     SurfacePtr background = DrawBackground();
     SurfacePtr region = DrawRegionPicture();
     SurfacePtr logo = DrawLogo();
@@ -165,8 +160,7 @@ SurfacePtr ComposeMainWindow()
 
 // A copy of the surface magnified by `factor` with square pixels, on a
 // neutral grey so that transparent parts show.
-SurfacePtr Magnify(cairo_surface_t* source, int factor)
-{
+SurfacePtr Magnify(cairo_surface_t* source, int factor) {
     const int width = cairo_image_surface_get_width(source) * factor;
     const int height = cairo_image_surface_get_height(source) * factor;
     SurfacePtr target = MakeSurface(CAIRO_FORMAT_RGB24, width, height);
@@ -183,8 +177,7 @@ SurfacePtr Magnify(cairo_surface_t* source, int factor)
 
 }  // namespace
 
-void WritePreviews(const std::filesystem::path& folder)
-{
+void WritePreviews(const std::filesystem::path& folder) {
     SurfacePtr mock = ComposeMainWindow();
     WritePng(mock.get(), folder / "mock.png");
     WritePng(Magnify(mock.get(), 3).get(), folder / "mock-x3.png");
@@ -192,10 +185,10 @@ void WritePreviews(const std::filesystem::path& folder)
     const struct {
         const char* name;
         SurfacePtr (*draw)();
-    } pictures[] = {{"background", DrawBackground},     {"region", DrawRegionPicture},
-                    {"brush", DrawHintBand},            {"logo", DrawLogo},
-                    {"header", DrawHeaderBackground},   {"headerclip", DrawHeaderSeparator},
-                    {"close", DrawCloseStrip},          {"buttons", DrawButtonStrip}};
+    } pictures[] = {{"background", DrawBackground},   {"region", DrawRegionPicture},
+                    {"brush", DrawHintBand},          {"logo", DrawLogo},
+                    {"header", DrawHeaderBackground}, {"headerclip", DrawHeaderSeparator},
+                    {"close", DrawCloseStrip},        {"buttons", DrawButtonStrip}};
     for (const auto& picture : pictures) {
         SurfacePtr surface = picture.draw();
         WritePng(Magnify(surface.get(), 8).get(), folder / (std::string(picture.name) + "-x8.png"));

@@ -10,8 +10,7 @@ struct Rgb {
     double r, g, b;
 };
 
-constexpr Rgb FromBytes(int r, int g, int b)
-{
+constexpr Rgb FromBytes(int r, int g, int b) {
     return {r / 255.0, g / 255.0, b / 255.0};
 }
 
@@ -48,7 +47,6 @@ inline constexpr Rgb kCloseHover = FromBytes(0xe0, 0x4f, 0x4f);
 inline constexpr Rgb kClosePressed = FromBytes(0xa5, 0x2b, 0x2b);
 }  // namespace palette
 
-inline void SetSource(cairo_t* cr, Rgb colour, double alpha = 1.0)
-{
+inline void SetSource(cairo_t* cr, Rgb colour, double alpha = 1.0) {
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
 }

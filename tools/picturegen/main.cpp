@@ -20,8 +20,7 @@
 
 namespace {
 
-void WritePictures(const std::filesystem::path& folder)
-{
+void WritePictures(const std::filesystem::path& folder) {
     WriteBytes(EncodeBmp24(DrawRegionPicture().get()), folder / "SearchDevice_BlackGround.bmp");
     WritePng(DrawBackground().get(), folder / "SearchDevice_BlackGround.png");
     WritePng(DrawHintBand().get(), folder / "Brush.png");
@@ -34,8 +33,7 @@ void WritePictures(const std::filesystem::path& folder)
 
 // icon-16.png, icon-32.png, ...: the install names them after the program's
 // desktop identifier.
-void WriteIcons(const std::filesystem::path& folder)
-{
+void WriteIcons(const std::filesystem::path& folder) {
     for (int side : kAppIconSides) {
         WritePng(DrawAppIcon(side).get(), folder / ("icon-" + std::to_string(side) + ".png"));
     }
@@ -43,8 +41,7 @@ void WriteIcons(const std::filesystem::path& folder)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // What to draw and where: the pictures, the icons or the previews.
     void (*write)(const std::filesystem::path&) = nullptr;
     std::string folder;
@@ -58,12 +55,14 @@ int main(int argc, char** argv)
             return {};
         };
     };
-    CommandLineParser parser("scoutrel_picturegen", {},
-                             "Draws the built-in pictures of the main window into FOLDER, the program's icon\n"
-                             "at every size of the desktop's icon theme, or a preview to look at.");
+    CommandLineParser parser(
+        "scoutrel_picturegen", {},
+        "Draws the built-in pictures of the main window into FOLDER, the program's icon\n"
+        "at every size of the desktop's icon theme, or a preview to look at.");
     parser.Positional("FOLDER", "the folder to write the pictures into", choose(&WritePictures));
     parser.Value("icons", 0, "FOLDER", "write the icons into FOLDER instead", choose(&WriteIcons));
-    parser.Value("preview", 0, "FOLDER", "write a mock of the main window and magnified\ncopies into FOLDER instead",
+    parser.Value("preview", 0, "FOLDER",
+                 "write a mock of the main window and magnified\ncopies into FOLDER instead",
                  choose(&WritePreviews));
     parser.Synopsis("FOLDER | --icons FOLDER | --preview FOLDER");
     if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) {

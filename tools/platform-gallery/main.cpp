@@ -44,7 +44,8 @@ public:
         int shift = pressed ? 1 : 0;
         g.DrawString(Text(), FontOrDefault(), 0xFFFFFFFF,
                      RectF{static_cast<float>(shift), static_cast<float>(shift),
-                           static_cast<float>(request.itemRect.Width()), static_cast<float>(request.itemRect.Height())},
+                           static_cast<float>(request.itemRect.Width()),
+                           static_cast<float>(request.itemRect.Height())},
                      centred);
     }
 };
@@ -52,8 +53,10 @@ public:
 class GalleryDialog : public Dialog {
 public:
     explicit GalleryDialog(std::string screenshot, int quitAfterMs)
-        : screenshot_(std::move(screenshot)), quitAfterMs_(quitAfterMs),
-          titleFont_("DejaVu Sans", 16, FontStyle::Bold), cjkFont_("Noto Sans CJK SC", 13) {
+        : screenshot_(std::move(screenshot)),
+          quitAfterMs_(quitAfterMs),
+          titleFont_("DejaVu Sans", 16, FontStyle::Bold),
+          cjkFont_("Noto Sans CJK SC", 13) {
         SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{60, 60, 60 + 520, 60 + 360});
     }
 
@@ -65,13 +68,15 @@ protected:
         icon_ = Picture(std::move(iconPixels));
         SetIcon(&icon_);
         SetRegion(Region::RoundRect(ClientRect(), 12, 12));
-        auto* stock = CreateChild(std::make_unique<Button>(), Rect::FromXywh(16, 48, 110, 28), WS_VISIBLE, 1, "Stock");
-        CreateChild(std::make_unique<PaintedButton>(), Rect::FromXywh(136, 48, 110, 28), WS_VISIBLE | BS_OWNERDRAW, 2,
-                    "Owner-drawn");
+        auto* stock =
+            CreateChild(std::make_unique<Button>(), Rect::FromXywh(16, 48, 110, 28), WS_VISIBLE, 1, "Stock");
+        CreateChild(std::make_unique<PaintedButton>(), Rect::FromXywh(136, 48, 110, 28),
+                    WS_VISIBLE | BS_OWNERDRAW, 2, "Owner-drawn");
         auto* disabled = CreateChild(std::make_unique<PaintedButton>(), Rect::FromXywh(256, 48, 110, 28),
                                      WS_VISIBLE | BS_OWNERDRAW, 3, "Disabled");
         disabled->Enable(false);
-        CreateChild(std::make_unique<Button>(), Rect::FromXywh(376, 48, 128, 28), WS_VISIBLE, IDCANCEL, "Close");
+        CreateChild(std::make_unique<Button>(), Rect::FromXywh(376, 48, 128, 28), WS_VISIBLE, IDCANCEL,
+                    "Close");
 
         list_ = CreateChild(std::make_unique<ListView>(), Rect::FromXywh(16, 90, 488, 170),
                             WS_VISIBLE | WS_BORDER | LVS_REPORT, 10);
@@ -88,12 +93,14 @@ protected:
         list_->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
         list_->SetTextColor(MakeColorRef(6, 65, 105));
 
-        auto* header = CreateChild(std::make_unique<Header>(), Rect::FromXywh(16, 272, 488, 22), WS_VISIBLE, 11);
+        auto* header =
+            CreateChild(std::make_unique<Header>(), Rect::FromXywh(16, 272, 488, 22), WS_VISIBLE, 11);
         header->InsertItem(-1, {"Stand-alone", 120, LVCFMT_LEFT});
         header->InsertItem(-1, {"header", 120, LVCFMT_CENTER});
         header->InsertItem(-1, {"control", 248, LVCFMT_RIGHT});
 
-        scroll_ = CreateChild(std::make_unique<ScrollBar>(), Rect::FromXywh(16, 304, 488, 17), WS_VISIBLE | SBS_HORZ, 12);
+        scroll_ = CreateChild(std::make_unique<ScrollBar>(), Rect::FromXywh(16, 304, 488, 17),
+                              WS_VISIBLE | SBS_HORZ, 12);
         scroll_->SetScrollInfo({SIF_ALL, 0, 99, 20, 30, 0});
 
         tooltip_ = std::make_unique<ToolTip>();
@@ -110,11 +117,13 @@ protected:
         g.FillVerticalGradient(c, 0xFFF7F9FC, 0xFFE3E9F2);
         g.DrawRectangle(0xFF7A8CA8, 0, 0, c.Width() - 1, c.Height() - 1);
         g.DrawString("Platform gallery", titleFont_, 0xFF203040, 16, 12);
-        g.DrawString("中文 日本語テキスト", cjkFont_, 0xFF506070,
-                     RectF{300, 14, 204, 20}, StringFormat{StringAlignment::Far, StringAlignment::Center});
-        g.DrawString("Word-wrapped text inside a layout rectangle, trimmed at a word boundary when it runs out of room.",
-                     Font::Default(), 0xFF404040, RectF{16, 328, 488, 28},
-                     StringFormat{StringAlignment::Near, StringAlignment::Near, StringTrimming::EllipsisWord});
+        g.DrawString("中文 日本語テキスト", cjkFont_, 0xFF506070, RectF{300, 14, 204, 20},
+                     StringFormat{StringAlignment::Far, StringAlignment::Center});
+        g.DrawString(
+            "Word-wrapped text inside a layout rectangle, trimmed at a word boundary when it runs out of "
+            "room.",
+            Font::Default(), 0xFF404040, RectF{16, 328, 488, 28},
+            StringFormat{StringAlignment::Near, StringAlignment::Near, StringTrimming::EllipsisWord});
     }
 
     bool OnCommand(int id, int code, Window* from) override {
@@ -146,7 +155,8 @@ protected:
         KillTimer(1);
         if (!screenshot_.empty()) {
             Update();
-            if (!SaveWindowPng(*this, screenshot_)) std::fprintf(stderr, "could not write %s\n", screenshot_.c_str());
+            if (!SaveWindowPng(*this, screenshot_))
+                std::fprintf(stderr, "could not write %s\n", screenshot_.c_str());
             if (quitAfterMs_ <= 0) return;
             screenshot_.clear();
             SetTimer(1, quitAfterMs_);
@@ -172,7 +182,8 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string screenshot;
     int quitAfter = 0;
-    CommandLineParser parser("platform-gallery", {}, "Shows the platform layer's windows and drawing in one dialog.");
+    CommandLineParser parser("platform-gallery", {},
+                             "Shows the platform layer's windows and drawing in one dialog.");
     AddGalleryOptions(parser, headless, screenshot, quitAfter);
     if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) return *exitCode;
     std::unique_ptr<Host> host;

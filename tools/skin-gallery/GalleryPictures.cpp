@@ -28,15 +28,13 @@ constexpr StateLook kLooks[4] = {
     {0xFF9AA3AD, 0xFF6D7580},
 };
 
-void SetSource(cairo_t* cr, Argb c)
-{
+void SetSource(cairo_t* cr, Argb c) {
     cairo_set_source_rgba(cr, platform::ArgbRed(c) / 255.0, platform::ArgbGreen(c) / 255.0,
                           platform::ArgbBlue(c) / 255.0, platform::ArgbAlpha(c) / 255.0);
 }
 
 bool SaveStrip(const std::string& path, int count, int width, int height,
-               const std::function<void(Graphics&, cairo_t*, int state, int x)>& drawState)
-{
+               const std::function<void(Graphics&, cairo_t*, int state, int x)>& drawState) {
     MemoryDC dc(count * width, height);
     dc.GetBitmap().Clear(0x00000000);
     {
@@ -49,8 +47,7 @@ bool SaveStrip(const std::string& path, int count, int width, int height,
     return dc.GetBitmap().SavePng(path);
 }
 
-void DrawTick(cairo_t* cr, int x, Argb colour)
-{
+void DrawTick(cairo_t* cr, int x, Argb colour) {
     SetSource(cr, colour);
     cairo_set_line_width(cr, 2.0);
     cairo_move_to(cr, x + 4.0, 8.5);
@@ -59,10 +56,9 @@ void DrawTick(cairo_t* cr, int x, Argb colour)
     cairo_stroke(cr);
 }
 
-} // namespace
+}  // namespace
 
-bool WriteGalleryPictures(const std::string& folder)
-{
+bool WriteGalleryPictures(const std::string& folder) {
     bool ok = true;
 
     // Check box: 16 x 16 boxes, four unchecked states then four checked.
@@ -104,7 +100,8 @@ bool WriteGalleryPictures(const std::string& folder)
         platform::StringFormat centred;
         centred.alignment = platform::StringAlignment::Center;
         centred.lineAlignment = platform::StringAlignment::Center;
-        g.DrawString(letters[state], font, 0xFFFFFFFF, platform::RectF{static_cast<float>(x), 0, 18, 18}, centred);
+        g.DrawString(letters[state], font, 0xFFFFFFFF, platform::RectF{static_cast<float>(x), 0, 18, 18},
+                     centred);
     });
 
     // Progress bar: a grey trough and a green fill, 110 x 12.

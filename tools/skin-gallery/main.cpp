@@ -75,16 +75,17 @@ const TaskRow kTaskRows[] = {
 class GalleryDialog : public Dialog {
 public:
     GalleryDialog(DialogLayout layout, std::string pictures, std::string screenshot, int quitAfterMs)
-        : layout_(std::move(layout)), pictures_(std::move(pictures)), screenshot_(std::move(screenshot)),
-          quitAfterMs_(quitAfterMs), listFont_("DejaVu Sans", 12.0f)
-    {
+        : layout_(std::move(layout)),
+          pictures_(std::move(pictures)),
+          screenshot_(std::move(screenshot)),
+          quitAfterMs_(quitAfterMs),
+          listFont_("DejaVu Sans", 12.0f) {
         SetCreateParams(WS_POPUP | WS_VISIBLE,
                         Rect{40, 40, 40 + layout_.rcPos.right, 40 + layout_.rcPos.bottom});
     }
 
 protected:
-    bool OnInitDialog() override
-    {
+    bool OnInitDialog() override {
         SetText(layout_.strText);
         SetRegion(Region::RoundRect(ClientRect(), 5, 5));
         for (const auto& [id, record] : layout_.mapCtrlLayouts) {
@@ -96,8 +97,7 @@ protected:
         return true;
     }
 
-    void OnPaint(DeviceContext& dc) override
-    {
+    void OnPaint(DeviceContext& dc) override {
         const Rect client = ClientRect();
         {
             Graphics g(dc);
@@ -116,16 +116,14 @@ protected:
         }
     }
 
-    void OnLButtonDown(std::uint32_t flags, Point point) override
-    {
+    void OnLButtonDown(std::uint32_t flags, Point point) override {
         (void)flags;
         if (point.y < 28) {
             Send(WM_NCLBUTTONDOWN, HTCAPTION, PackPoint(point));
         }
     }
 
-    bool OnCommand(int id, int code, Window* from) override
-    {
+    bool OnCommand(int id, int code, Window* from) override {
         if (id == kCloseButton) {
             EndDialog(IDOK);
             return true;
@@ -133,8 +131,7 @@ protected:
         return Dialog::OnCommand(id, code, from);
     }
 
-    void OnTimer(std::uintptr_t id) override
-    {
+    void OnTimer(std::uintptr_t id) override {
         if (id != kScreenshotTimer) {
             return;
         }
@@ -158,15 +155,13 @@ protected:
 private:
     std::string Picture(const char* name) const { return pictures_ + "/" + name; }
 
-    std::string LayoutString(const std::string& id) const
-    {
+    std::string LayoutString(const std::string& id) const {
         const auto it = layout_.mapStrings.find(id);
         return it == layout_.mapStrings.end() ? std::string() : it->second;
     }
 
     // What the layout frame's factory does for one record, on this window.
-    void CreateControl(const ControlLayout& record)
-    {
+    void CreateControl(const ControlLayout& record) {
         const Rect rect{record.rcPos.left, record.rcPos.top, record.rcPos.right, record.rcPos.bottom};
         Style style = record.dwStyle;
         if (record.nCtrlID == kFirstRadio) {
@@ -223,8 +218,7 @@ private:
         controls_.push_back(std::move(window));
     }
 
-    void SetUpDeviceList(CStandardListCtrl& list, const ControlLayout& record)
-    {
+    void SetUpDeviceList(CStandardListCtrl& list, const ControlLayout& record) {
         list.SetFont(&listFont_, true);
         list.SetTextColor(record.clrText);
         list.SetExtendedStyle(0x23, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT);
@@ -251,8 +245,7 @@ private:
         list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     }
 
-    void SetUpTaskList(CShowTaskListCtrl& list, const ControlLayout& record)
-    {
+    void SetUpTaskList(CShowTaskListCtrl& list, const ControlLayout& record) {
         list.CBasicPropertyFrame::SetTextColor(record.clrText);
         list.SetTextFont(record.strFont, record.nFontSize);
         list.m_nSelRowHeight = 40;
@@ -289,8 +282,7 @@ private:
 };
 
 // A folder with the built-in pictures and the gallery's own.
-std::string PreparePictureFolder(const std::filesystem::path& source)
-{
+std::string PreparePictureFolder(const std::filesystem::path& source) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("scoutrel-skin-gallery-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -305,10 +297,9 @@ std::string PreparePictureFolder(const std::filesystem::path& source)
     return folder.string();
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool headless = false;
     std::string screenshot;
     int quitAfter = 0;

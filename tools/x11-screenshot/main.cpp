@@ -17,16 +17,17 @@
 
 #include "cli/CommandLineParser.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string out;
     std::optional<Window> chosen;
-    CommandLineParser parser("scoutrel-screenshot", {}, "Saves what the X display named by DISPLAY shows as a PNG file.");
+    CommandLineParser parser("scoutrel-screenshot", {},
+                             "Saves what the X display named by DISPLAY shows as a PNG file.");
     parser.Positional("OUT.png", "the file to write", [&out](const std::string& value) {
         out = value;
         return std::string();
     });
-    parser.Positional("WINDOW-ID", "save only this window (decimal, or hex with 0x);\nwithout it, the whole screen",
+    parser.Positional("WINDOW-ID",
+                      "save only this window (decimal, or hex with 0x);\nwithout it, the whole screen",
                       [&chosen](const std::string& value) -> std::string {
                           char* end = nullptr;
                           errno = 0;
@@ -72,10 +73,12 @@ int main(int argc, char** argv)
         auto* row = reinterpret_cast<unsigned*>(data + y * stride);
         for (int x = 0; x < image->width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const unsigned red = static_cast<unsigned>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            const unsigned red =
+                static_cast<unsigned>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
             const unsigned green =
                 static_cast<unsigned>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
-            const unsigned blue = static_cast<unsigned>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            const unsigned blue =
+                static_cast<unsigned>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
             row[x] = (red << 16) | (green << 8) | blue;
         }
     }

@@ -11,7 +11,9 @@
 #include "discovery/SearchParsers.h"
 
 namespace {
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) {
+    return 0;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -21,8 +21,9 @@ namespace {
 //   byte 2: the identifier (low 5 bits), the host name (bit 5), the
 //           sender (high 2 bits; 0 is a caller inside the program).
 DeviceRecord MakeStep(const std::uint8_t* step, std::size_t n, std::string& sender) {
-    static const std::uint32_t kTypes[] = {RECORD_TYPE_NONE,  RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
-                                           RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE,  3, RECORD_TYPE_ALIVE};
+    static const std::uint32_t kTypes[] = {RECORD_TYPE_NONE,     RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
+                                           RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE,   3,
+                                           RECORD_TYPE_ALIVE};
     static const char* const kVendors[] = {"Zelvo", "QUENO", "talven", "other"};
     DeviceRecord record;
     record.nType = kTypes[step[0] & 7];

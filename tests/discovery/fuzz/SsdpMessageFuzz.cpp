@@ -12,9 +12,13 @@
 #include "discovery/SearchParsers.h"
 
 namespace {
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) { return 0; }
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) {
+    return 0;
+}
 
-bool Terminated(const RecordText& field) { return field[31] == '\0'; }
+bool Terminated(const RecordText& field) {
+    return field[31] == '\0';
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,14 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto withReason = ParseSsdpMessage(bytes, "198.18.0.1", &reason);
     if (const auto record = ParseSsdpMessage(bytes, "198.18.0.1")) {
         if (!withReason || !(*withReason == *record) || withReason->nType != record->nType) __builtin_trap();
-        const RecordText* fields[] = {&record->szDeviceID, &record->szIP,     &record->szHostName,
+        const RecordText* fields[] = {&record->szDeviceID, &record->szIP,        &record->szHostName,
                                       &record->szProduct,  &record->szExtraInfo, &record->szFirmwareVersion,
-                                      &record->szVendor,   &record->szSSID,   &record->szMAC0,
+                                      &record->szVendor,   &record->szSSID,      &record->szMAC0,
                                       &record->szMAC1};
         for (const RecordText* field : fields) {
             if (!Terminated(*field)) __builtin_trap();
         }
-        if (record->nType != 0 && record->nType != 1 && record->nType != 2 && record->nType != 4) __builtin_trap();
+        if (record->nType != 0 && record->nType != 1 && record->nType != 2 && record->nType != 4)
+            __builtin_trap();
     } else if (withReason || reason == AnswerReason::None) {
         __builtin_trap();
     }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t value = ntohl(address.s_addr);
             expectedValue = value;
             const std::uint32_t first = value >> 24;
-            expected = first != 0 && first != 127 && (value & 0xF0000000u) != 0xE0000000u && value != 0xFFFFFFFFu;
+            expected =
+                first != 0 && first != 127 && (value & 0xF0000000u) != 0xE0000000u && value != 0xFFFFFFFFu;
         }
     }
     if (accepted != expected || parsed != expectedValue) __builtin_trap();
