@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # Tool chain.
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # Formatting: the tree is kept formatted with this version's rules.
+  clang-format-14
   # Compiler cache: the three trees of ./test and repeated builds reuse objects.
   ccache
   # Engine.
