@@ -98,14 +98,16 @@ SdlHost::SdlHost() {
     // The window surface must be the X window's own pixels: an accelerated
     // one would recreate the native window for GL and lose its shape.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Before the video start: its own X error handler hands every error on
+    // to the one it found, and its end puts that one back while it closes
+    // its connections, where an error left over from a destroyed window
+    // (a wake-up sent to it) would otherwise end the process.
+    KeepRunningOnXErrors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return;
     }
     ready_ = true;
-    // After the video start, which sets a handler of its own that ends in
-    // Xlib's (which exits).
-    KeepRunningOnXErrors();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }

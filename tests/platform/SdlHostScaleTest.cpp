@@ -17,7 +17,7 @@
 #include "platform/Dialog.h"
 #include "platform/Graphics.h"
 #include "platform/SdlHost.h"
-#include "tests/platform/PrivateDisplay.h"
+#include "tests/platform/SdlScreenFixture.h"
 
 using namespace platform;
 
@@ -81,55 +81,14 @@ private:
     Button button_;
 };
 
-class SdlHostScaleTest : public ::testing::Test {
+class SdlHostScaleTest : public SdlScreenFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server.Start();
-    }
-    static void TearDownTestSuite() { server.Stop(); }
-    static inline PrivateDisplay server;
-
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
-        ::setenv("SCOUTREL_SCALE", "2", 1);
-        host = std::make_unique<SdlHost>();
-        ::unsetenv("SCOUTREL_SCALE");
-        if (!host->IsReady()) GTEST_SKIP() << host->Error();
+        if (!HasXdotool()) GTEST_SKIP() << "xdotool missing";
+        StartHost("2");
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(host->Scale(), 2);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
     }
-    void TearDown() override {
-        if (typing.joinable()) typing.join();
-        if (display) XCloseDisplay(display);
-    }
-    Argb ScreenPixel(int x, int y) {
-        XSync(display, False);
-        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return 0;
-        Argb pixel = 0xFF000000u | (XGetPixel(image, 0, 0) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixel;
-    }
-    // Where the native window lies on the screen, and its size.
-    Rect NativeRect(const platform::Window& window) {
-        ::Window native = static_cast<::Window>(host->NativeWindowId(window));
-        XWindowAttributes attributes{};
-        if (!native || !XGetWindowAttributes(display, native, &attributes)) return {};
-        int x = 0, y = 0;
-        ::Window child;
-        XTranslateCoordinates(display, native, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        return Rect::FromXywh(x, y, attributes.width, attributes.height);
-    }
-    void Type(const std::string& arguments) {
-        typing =
-            std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
-    }
-
-    std::unique_ptr<SdlHost> host;
-    Display* display = nullptr;
-    std::thread typing;
 };
 
 TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo) {
