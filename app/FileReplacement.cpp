@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <random>
 
-#include "app/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 namespace {
 

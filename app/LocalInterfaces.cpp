@@ -12,8 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/UniqueFd.h"
 #include "core/UnicastAddress.h"
+#include "core/UniqueFd.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "app/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 // The message a second copy sends: it asks the running copy to bring its
 // main window to the front. Sent as these four bytes in host order.

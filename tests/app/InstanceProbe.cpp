@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/SingleInstance.h"
-#include "app/UniqueFd.h"
 #include "cli/CommandLineParser.h"
+#include "core/UniqueFd.h"
 
 namespace {
 

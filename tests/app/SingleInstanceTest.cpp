@@ -18,7 +18,7 @@
 
 #include "app/ProcessLauncher.h"
 #include "app/SingleInstance.h"
-#include "app/UniqueFd.h"
+#include "core/UniqueFd.h"
 #include "tests/layout/EnvironmentGuard.h"
 
 namespace {

@@ -14,6 +14,19 @@ struct BaseFolderCase {
     std::string expected;
 };
 
+// Sets (or, for a null value, unsets) the three variables a case names.
+void ApplyFolderVariables(EnvironmentGuard& environment, const BaseFolderCase& c) {
+    const auto apply = [&](const char* name, const char* value) {
+        if (value)
+            environment.Set(name, value);
+        else
+            environment.Unset(name);
+    };
+    apply("SCOUTREL_BASE_DIR", c.baseDir);
+    apply("XDG_DATA_HOME", c.dataHome);
+    apply("HOME", c.home);
+}
+
 TEST(GetConfigBaseFolderTest, TakesTheFirstUsableSourceWithoutTrailingSeparator) {
     const BaseFolderCase cases[] = {
         {"/srv/base", "/data", "/home/u", "/srv/base"},
@@ -31,15 +44,7 @@ TEST(GetConfigBaseFolderTest, TakesTheFirstUsableSourceWithoutTrailingSeparator)
     };
     for (const BaseFolderCase& c : cases) {
         EnvironmentGuard environment;
-        const auto apply = [&](const char* name, const char* value) {
-            if (value)
-                environment.Set(name, value);
-            else
-                environment.Unset(name);
-        };
-        apply("SCOUTREL_BASE_DIR", c.baseDir);
-        apply("XDG_DATA_HOME", c.dataHome);
-        apply("HOME", c.home);
+        ApplyFolderVariables(environment, c);
         EXPECT_EQ(GetConfigBaseFolder(), c.expected)
             << "SCOUTREL_BASE_DIR=" << (c.baseDir ? c.baseDir : "(unset)")
             << " XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)")
@@ -60,15 +65,7 @@ TEST(GetConfigBaseFolderTest, CreationRootFollowsTheSource) {
     };
     for (const BaseFolderCase& c : cases) {
         EnvironmentGuard environment;
-        const auto apply = [&](const char* name, const char* value) {
-            if (value)
-                environment.Set(name, value);
-            else
-                environment.Unset(name);
-        };
-        apply("SCOUTREL_BASE_DIR", c.baseDir);
-        apply("XDG_DATA_HOME", c.dataHome);
-        apply("HOME", c.home);
+        ApplyFolderVariables(environment, c);
         EXPECT_EQ(GetConfigBaseCreationRoot(), c.expected)
             << "SCOUTREL_BASE_DIR=" << (c.baseDir ? c.baseDir : "(unset)")
             << " XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)");

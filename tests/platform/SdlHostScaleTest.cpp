@@ -23,20 +23,14 @@ using namespace platform;
 
 namespace {
 
-constexpr Argb kRed = 0xFFFF0000;
 constexpr int kButtonId = 2108;
 const Rect kButtonRect = Rect::FromXywh(127, 210, 79, 23);
 
-// A red 328 x 245 dialog with the main window's outline (runs of 5, 3, 2 and
-// 1 pixels cut from both top corners), a button that ends it with its id,
-// a top band that drags it, a step run from a timer once it is on screen
-// and a second timer that ends it if nothing else does.
-class ScaledDialog : public Dialog {
+// The scripted red dialog at 328 x 245 with the main window's outline (runs
+// of 5, 3, 2 and 1 pixels cut from both top corners) and a button that ends
+// it with its id.
+class ScaledDialog : public ScriptedDialog {
 public:
-    std::function<void()> onScreen;
-    std::function<void()> beforeTimeout;
-    int timeoutMs = 4000;
-
     ScaledDialog() { SetCreateParams(WS_POPUP | WS_VISIBLE, Rect::FromXywh(50, 40, 328, 245)); }
 
 protected:
@@ -49,17 +43,7 @@ protected:
         }
         SetRegion(outline);
         button_.Create(this, kButtonRect, WS_CHILD | WS_VISIBLE, kButtonId, "Refresh");
-        SetTimer(1, 300);
-        SetTimer(2, timeoutMs);
-        return true;
-    }
-    bool OnEraseBackground(DeviceContext& dc) override {
-        Graphics g(dc);
-        g.FillRectangle(kRed, ClientRect());
-        return true;
-    }
-    void OnLButtonDown(std::uint32_t, Point point) override {
-        if (point.y < 28) Send(WM_NCLBUTTONDOWN, HTCAPTION, PackPoint(point));
+        return ScriptedDialog::OnInitDialog();
     }
     bool OnCommand(int id, int code, Window* from) override {
         if (id == kButtonId && code == BN_CLICKED) {
@@ -67,14 +51,6 @@ protected:
             return true;
         }
         return Dialog::OnCommand(id, code, from);
-    }
-    void OnTimer(std::uintptr_t id) override {
-        KillTimer(id);
-        if (id == 1 && onScreen) onScreen();
-        if (id == 2) {
-            if (beforeTimeout) beforeTimeout();
-            EndDialog(-2);
-        }
     }
 
 private:

@@ -25,43 +25,6 @@ using namespace platform;
 
 namespace {
 
-constexpr Argb kRed = 0xFFFF0000;
-
-// A red dialog that drags itself by its top band and runs a step from a
-// timer once it is on screen; a second timer, started with that step so that
-// a slow start cannot run it first, ends it if nothing else does.
-class ScriptedDialog : public Dialog {
-public:
-    std::function<void()> onScreen;
-    std::function<void()> beforeTimeout;
-    int timeoutMs = 4000;
-
-protected:
-    bool OnInitDialog() override {
-        SetTimer(1, 300);
-        return true;
-    }
-    bool OnEraseBackground(DeviceContext& dc) override {
-        Graphics g(dc);
-        g.FillRectangle(kRed, ClientRect());
-        return true;
-    }
-    void OnLButtonDown(std::uint32_t, Point point) override {
-        if (point.y < 28) Send(WM_NCLBUTTONDOWN, HTCAPTION, PackPoint(point));
-    }
-    void OnTimer(std::uintptr_t id) override {
-        KillTimer(id);
-        if (id == 1) {
-            if (onScreen) onScreen();
-            SetTimer(2, timeoutMs);
-        }
-        if (id == 2) {
-            if (beforeTimeout) beforeTimeout();
-            EndDialog(-2);
-        }
-    }
-};
-
 class SdlHostTest : public SdlScreenFixture {
 protected:
     void SetUp() override { StartHost(); }

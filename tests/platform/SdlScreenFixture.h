@@ -9,15 +9,56 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/Color.h"
+#include "platform/Dialog.h"
 #include "platform/Geometry.h"
+#include "platform/Graphics.h"
+#include "platform/Messages.h"
 #include "platform/SdlHost.h"
 #include "platform/Window.h"
 #include "tests/platform/PrivateDisplay.h"
+
+constexpr platform::Argb kRed = 0xFFFF0000;
+
+// A red dialog that drags itself by its top band and runs a step from a
+// timer once it is on screen; a second timer, started with that step so that
+// a slow start cannot run it first, ends it with -2 if nothing else does.
+class ScriptedDialog : public platform::Dialog {
+public:
+    std::function<void()> onScreen;
+    std::function<void()> beforeTimeout;
+    int timeoutMs = 4000;
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, 300);
+        return true;
+    }
+    bool OnEraseBackground(platform::DeviceContext& dc) override {
+        platform::Graphics g(dc);
+        g.FillRectangle(kRed, ClientRect());
+        return true;
+    }
+    void OnLButtonDown(std::uint32_t, platform::Point point) override {
+        if (point.y < 28) Send(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, platform::PackPoint(point));
+    }
+    void OnTimer(std::uintptr_t id) override {
+        KillTimer(id);
+        if (id == 1) {
+            if (onScreen) onScreen();
+            SetTimer(2, timeoutMs);
+        }
+        if (id == 2) {
+            if (beforeTimeout) beforeTimeout();
+            EndDialog(-2);
+        }
+    }
+};
 
 class SdlScreenFixture : public ::testing::Test {
 protected:
