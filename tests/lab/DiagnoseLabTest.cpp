@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,10 +31,23 @@ struct ScoutrelRun {
     std::string err;
 };
 
+// The program as an ordinary user runs it: a copy with its port-67 helper
+// (without the capability) in a folder that user can reach.
+std::string OrdinaryUserProgram() {
+    static PublicFolder folder;
+    static const std::string program = [] {
+        const std::string path = (folder / "scoutrel").string();
+        std::filesystem::copy_file(BinaryPath("scoutrel"), path);
+        std::filesystem::copy_file(BinaryPath("scoutrel-port67"), folder / "scoutrel-port67");
+        return path;
+    }();
+    return program;
+}
+
 // Runs the program with `args`, behind `prefix` (e.g. a command that drops
-// privileges) when one is given.
+// privileges) when one is given; then from a copy the other user can reach.
 ScoutrelRun Scoutrel(std::vector<std::string> args, std::vector<std::string> prefix = {}) {
-    args.insert(args.begin(), BinaryPath("scoutrel"));
+    args.insert(args.begin(), prefix.empty() ? BinaryPath("scoutrel") : OrdinaryUserProgram());
     args.insert(args.begin(), prefix.begin(), prefix.end());
     const std::string err = ScratchPath("stderr");
     Process p = Process::Start(args, {}, err, true);
@@ -213,7 +227,7 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
             "scoutrel: the broadcast search is off: port 67 needs the capability cap_net_bind_service", 0),
         0u)
         << list.err;
-    // The helper is built next to the program: the line names it.
+    // The helper lies next to the program: the line names it.
     EXPECT_TRUE(Contains(list.err, "sudo setcap cap_net_bind_service=+ep /")) << list.err;
     EXPECT_TRUE(Contains(list.err, "/scoutrel-port67'")) << list.err;
     EXPECT_TRUE(Contains(list.err, "devices that answer only the broadcast search are not found"))
@@ -223,7 +237,7 @@ TEST(Diagnose, OrdinaryUserIsToldWhatTheMissingBroadcastSearchCosts) {
     // --watch says the same once, at its start.
     const std::string watchErr = ScratchPath("watch-err");
     std::vector<std::string> watchArgs = kOrdinaryUser;
-    watchArgs.insert(watchArgs.end(), {BinaryPath("scoutrel"), "--watch", "--json"});
+    watchArgs.insert(watchArgs.end(), {OrdinaryUserProgram(), "--watch", "--json"});
     Process watch = Process::Start(watchArgs, {}, watchErr, true);
     ASSERT_TRUE(watch.ReadLine(5s));  // the device appeared
     watch.Signal(SIGINT);

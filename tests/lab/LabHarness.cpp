@@ -86,6 +86,20 @@ std::string BinaryPath(const std::string& name) {
     return dir + "/bin/" + name;
 }
 
+PublicFolder::PublicFolder() {
+    std::string pattern = "/tmp/scoutrel-lab-public-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    namespace fs = std::filesystem;
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+}
+
+PublicFolder::~PublicFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
 std::string ScratchPath(const std::string& stem) {
     static std::atomic<int> counter{0};
     const std::string dir = CurrentLab().dir.empty() ? std::string("/tmp") : CurrentLab().dir;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +45,21 @@ const Lab& CurrentLab();
 
 // build/bin/NAME.
 std::string BinaryPath(const std::string& name);
+
+// A scratch folder under /tmp that every user may read and enter, removed
+// with the object. Programs that a test runs as another user (nobody) are
+// copied there: the build folder may lie where that user cannot reach it.
+class PublicFolder {
+public:
+    PublicFolder();
+    ~PublicFolder();
+    PublicFolder(const PublicFolder&) = delete;
+    PublicFolder& operator=(const PublicFolder&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
 // A fresh path in the lab's scratch folder (nothing is created there).
 std::string ScratchPath(const std::string& stem);
 std::string ReadFile(const std::string& path);

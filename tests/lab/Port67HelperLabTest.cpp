@@ -31,25 +31,6 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // A folder under /tmp that every user can enter and read, removed with
 // everything in it.
-class PublicFolder {
-public:
-    PublicFolder() {
-        std::string pattern = "/tmp/scoutrel-port67-lab-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
-    }
-    ~PublicFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
 std::optional<int> RunTool(const std::vector<std::string>& argv, std::string* out = nullptr) {
     Process p = Process::Start(argv, {}, ScratchPath("stderr"), out != nullptr);
     if (out) *out = p.ReadAll(20s);
