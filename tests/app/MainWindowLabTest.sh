@@ -51,14 +51,19 @@ started=$(date +%s%N)
     SCOUTREL_LIST_REPORT="$report" "$bin/scoutrel" >"$LAB_DIR/program.log" 2>&1 &
 program_pid=$!
 
-# Time to the first painted window: until the window is mapped on the display.
+# Time to the first painted window: until the window is mapped on the display
+# (given up to 20 s: a loaded machine may start it slowly).
 window=
-for _ in $(seq 500); do
+for _ in $(seq 2000); do
     window=$(xwininfo -root -tree 2>/dev/null | awk '/"Zelvo Roamvera"/ {print $1; exit}')
     [ -n "$window" ] && break
     sleep 0.01
 done
-[ -n "$window" ] || fail "no window appeared; program log: $(cat "$LAB_DIR/program.log")"
+if [ -z "$window" ]; then
+    state="has ended"
+    kill -0 "$program_pid" 2>/dev/null && state="still runs"
+    fail "no window appeared (the program $state); program log: $(cat "$LAB_DIR/program.log")"
+fi
 shown=$(date +%s%N)
 echo "measured: start to first window on screen: $(( (shown - started) / 1000000 )) ms"
 
