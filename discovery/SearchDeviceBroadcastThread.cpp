@@ -1,5 +1,6 @@
 #include "discovery/SearchDeviceBroadcastThread.h"
 
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -30,9 +31,41 @@ std::optional<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocke
 
 void CSearchDeviceBroadcastThread::HandleBindError(const boost::system::error_code& bindError) {
     // Without the privilege for the port, the helper program binds it.
-    UniqueFd handed = PrivilegedPort::TakeSocketFromHelper(bindError, nPort.load());
+    std::unique_ptr<PrivilegedPort::Port67Helper> started =
+        PrivilegedPort::StartHelperAfterRefusedBind(bindError, nPort.load());
     std::lock_guard<std::mutex> guard(socketLock);
-    PrivilegedPort::AssignHandedSocket(socket, std::move(handed));
+    // A stop that came while the helper started closed the socket: the start
+    // ends there, and the helper with it.
+    if (!socket.is_open()) throw boost::system::system_error(boost::asio::error::bad_descriptor, "bind");
+    // The socket this thread could not bind is not used.
+    boost::system::error_code ec;
+    socket.close(ec);
+    helper = std::move(started);
+}
+
+UniqueFd CSearchDeviceBroadcastThread::DuplicateRelayChannelLocked() {
+    return helper ? helper->DuplicateAnswerChannel() : UniqueFd();
+}
+
+std::size_t CSearchDeviceBroadcastThread::ReceiveFromRelay(int channel, char* buffer, std::size_t size,
+                                                           std::string& sender) {
+    const std::optional<PrivilegedPort::HelperAnswer> answer = PrivilegedPort::ReceiveAnswer(channel);
+    if (!answer || size < sizeof answer->packet) return 0;
+    std::memcpy(buffer, &answer->packet, sizeof answer->packet);
+    sender = answer->sender;
+    return sizeof answer->packet;
+}
+
+void CSearchDeviceBroadcastThread::CloseRelayLocked() {
+    if (!helper) return;
+    // The worker's receive returns at once; the helper ends and is reaped.
+    helper->Shutdown();
+    helper.reset();
+}
+
+pid_t CSearchDeviceBroadcastThread::GetHelperPid() const {
+    std::lock_guard<std::mutex> guard(socketLock);
+    return helper ? helper->Pid() : 0;
 }
 
 std::int32_t CSearchDeviceBroadcastThread::SendSearchCommand(const SearchPacket* packet) {
@@ -55,7 +88,15 @@ void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, con
                                         SearchProtocol::kBroadcastDevicePort);
         {
             std::lock_guard<std::mutex> guard(socketLock);
-            socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
+            if (helper) {
+                // The helper sends the one request there is, nothing else.
+                const SearchPacket request = SearchProtocol::MakeSearchRequest();
+                if (std::memcmp(packet, &request, sizeof request) != 0)
+                    throw std::invalid_argument("the port-67 helper sends only the search request");
+                helper->SendRequest(destination.address().to_v4().to_uint());
+            } else {
+                socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
+            }
         }
         ReportSend(to, SearchProtocol::kBroadcastDevicePort, probe, nullptr);
     } catch (const std::exception& e) {

@@ -27,6 +27,8 @@ thread_local bool restartingWorker = false;
 struct CSearchDeviceThread::WorkerReceiver {
     boost::asio::io_context service;
     udp::socket socket{service};
+    // The relay's channel when a relay stands in for the socket.
+    UniqueFd relay;
 };
 
 CSearchDeviceThread::CSearchDeviceThread() : socket(ioService) {}
@@ -122,6 +124,10 @@ void CSearchDeviceThread::ResetLastDevice() {
 
 void CSearchDeviceThread::HandleReceiveInfo(const char*, std::int32_t, const char*) {}
 
+std::size_t CSearchDeviceThread::ReceiveFromRelay(int, char*, std::size_t, std::string&) {
+    return 0;
+}
+
 std::int32_t CSearchDeviceThread::SendProbeCommand(const SearchPacket*, const char*) {
     return 0;
 }
@@ -146,29 +152,40 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
             // Without one (the socket was closed before the start) every
             // receive fails at once.
             udp::socket* receiver = receiving ? &receiving->socket : nullptr;
+            const int relay = receiving ? receiving->relay.get() : -1;
             while (!bExitSock) {
                 WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort.load());
                 // One byte more than is received, so that every datagram is
                 // handed on as a zero-terminated text.
                 char buffer[SearchProtocol::kReceiveBufferSize] = {};
-                // An IPv6 sender, which this IPv4 socket never reports: it
-                // stays when the receive ends without a datagram (a stop shut
-                // the socket down), and tells that apart from an empty one.
-                udp::endpoint sender(udp::v6(), 0);
-                boost::system::error_code ec;
+                std::string address;
+                // Whether the receive ended with a datagram, an empty one
+                // included; not when a stop shut the socket down or the
+                // receive failed.
+                bool received = false;
                 std::size_t nReceive = 0;
-                if (receiver != nullptr && receiver->is_open()) {
+                if (relay >= 0) {
+                    nReceive = ReceiveFromRelay(relay, buffer, SearchProtocol::kReceiveMax, address);
+                    received = nReceive != 0;
+                } else if (receiver != nullptr && receiver->is_open()) {
+                    // An IPv6 sender, which this IPv4 socket never reports: it
+                    // stays when the receive ends without a datagram (a stop
+                    // shut the socket down), and tells that apart from an
+                    // empty one.
+                    udp::endpoint sender(udp::v6(), 0);
+                    boost::system::error_code ec;
                     nReceive = receiver->receive_from(
                         boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender, 0, ec);
                     if (ec) nReceive = 0;
+                    received = !ec && sender.protocol() == udp::v4();
+                    if (received) address = sender.address().to_string();
                 }
                 WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort.load(),
                          static_cast<int>(nReceive));
                 // An empty datagram is nobody's answer and no error: the
                 // socket stays as it is. Only a failed receive restarts it.
-                if (!ec && nReceive == 0 && sender.protocol() == udp::v4()) continue;
+                if (received && nReceive == 0) continue;
                 if (nReceive != 0) {
-                    const std::string address = sender.address().to_string();
                     WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort.load(),
                              address.c_str(), static_cast<int>(nReceive));
                     HandleReceiveInfo(buffer, static_cast<std::int32_t>(nReceive), address.c_str());
@@ -228,6 +245,7 @@ void CSearchDeviceThread::StartWorker() {
                 throw boost::system::system_error(ec, "assign");
             }
         }
+        receiver->relay = DuplicateRelayChannelLocked();
         nextReceiver = std::move(receiver);
     }
     {
@@ -292,6 +310,7 @@ void CSearchDeviceThread::OpenSocketLocked() {
 void CSearchDeviceThread::ShutdownAndCloseSocket() {
     if (!restartingWorker) ++nStopRequests;
     std::lock_guard<std::mutex> guard(socketLock);
+    CloseRelayLocked();
     if (!socket.is_open()) return;
     boost::system::error_code ec;
     // An unconnected datagram socket reports "not connected" here, but the
@@ -302,18 +321,20 @@ void CSearchDeviceThread::ShutdownAndCloseSocket() {
 
 void CSearchDeviceThread::CloseSocketQuietly() {
     std::lock_guard<std::mutex> guard(socketLock);
+    CloseRelayLocked();
     boost::system::error_code ec;
     socket.close(ec);
 }
 
 bool CSearchDeviceThread::IsSocketOpen() const {
     std::lock_guard<std::mutex> guard(socketLock);
-    return socket.is_open();
+    return socket.is_open() || HasRelayLocked();
 }
 
 unsigned short CSearchDeviceThread::GetBoundPort() const {
     std::lock_guard<std::mutex> guard(socketLock);
-    if (!socket.is_open()) return 0;
+    // A relay is up only once it holds the thread's port.
+    if (!socket.is_open()) return HasRelayLocked() ? static_cast<unsigned short>(nPort.load()) : 0;
     boost::system::error_code ec;
     const udp::endpoint local = socket.local_endpoint(ec);
     return ec ? 0 : local.port();

@@ -19,6 +19,7 @@
 
 #include "base/Bool.h"
 #include "core/DeviceRecord.h"
+#include "core/UniqueFd.h"
 #include "discovery/SearchObserver.h"
 #include "discovery/SearchProtocol.h"
 
@@ -111,8 +112,27 @@ protected:
     // Where the socket is bound: any address and nPort.
     virtual boost::asio::ip::udp::endpoint GetBindEndpoint() const;
     // Called without socketLock when the bind failed with `bindError`;
-    // throws it, or makes the socket bound some other way.
+    // throws it, or makes the socket bound some other way, or sets up a
+    // relay that stands in for the socket (see below).
     virtual void HandleBindError(const boost::system::error_code& bindError);
+
+    // A relay stands in for the socket of a class that cannot bind its port
+    // itself (the port-67 helper): it sends for the thread and passes the
+    // datagrams it receives on through a channel, on which the worker then
+    // receives instead of on the socket. The base has none.
+    // Whether the relay is up; called with socketLock held.
+    virtual bool HasRelayLocked() const { return false; }
+    // A duplicate of the relay's channel for the next worker; an invalid
+    // descriptor when there is no relay. Called with socketLock held.
+    virtual UniqueFd DuplicateRelayChannelLocked() { return UniqueFd(); }
+    // Receives the next datagram from the relay's channel `channel` into
+    // `buffer` (at most `size` bytes) and its sender's dotted address into
+    // `sender`; 0 when the relay ended or a stop shut it down. Called on the
+    // worker only.
+    virtual std::size_t ReceiveFromRelay(int channel, char* buffer, std::size_t size, std::string& sender);
+    // Ends the relay, waking a worker that receives from it. Called with
+    // socketLock held by every stop and failed start; never throws.
+    virtual void CloseRelayLocked() {}
 
     // Shared by the start-error path: moves to the next port, at most
     // kMaxPortRetries times over the object's life.

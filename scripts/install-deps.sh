@@ -36,6 +36,9 @@ packages=(
   # metadata, the manual page and the package itself, and the completion
   # framework the completion script is written for.
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base bash-completion
+  # hardening-check (in devscripts): the installed program and helper carry
+  # the hardening Debian builds its packages with.
+  devscripts
 )
 
 missing=()

@@ -1,19 +1,23 @@
 // A stand-in for the port-67 helper, for the tests of the program's side of
-// the hand-off. The program starts a helper without arguments and without
+// its channels. The program starts a helper without arguments and without
 // environment, so the stand-in takes what it should do from the name it was
 // started under (the part after the last '-', e.g. "standin-hang"):
-//   loopback  checks that it was started cleanly (no arguments, empty
-//             environment, /dev/null on the standard streams, no descriptor
-//             but the channel beyond them) and hands over a UDP socket bound
-//             to 127.0.0.1 on a free port; error EINVAL when the start was
-//             not clean
-//   refused   sends error EACCES without a socket, as the helper does
-//             without its capability
-//   silent    exits with status 1 without a message
-//   killed    is killed by SIGKILL before it sends anything
-//   hang      sends nothing and does not end
-//   pipe      hands over a pipe instead of a socket
-//   two       hands over two UDP sockets
+//   relay       checks that it was started cleanly (no arguments, empty
+//               environment, /dev/null on the standard streams, the two
+//               channels at 3 and 4 and no other descriptor), reports the
+//               port bound (error EINVAL when the start was not clean), and
+//               answers each command with success and, on the answer
+//               channel, three messages the program must skip (a short one,
+//               one of another kind, one with a descriptor) and then one
+//               answer from the command's address, port 68
+//   refused     reports EACCES, as the helper does without its capability
+//   inuse       reports EADDRINUSE, as the helper does when the port is held
+//   silent      exits with status 1 without a report
+//   killed      is killed by SIGKILL before it reports
+//   hang        reports nothing and does not end
+//   descriptor  reports the port bound with a UDP socket attached
+//   short       reports with a message of four bytes
+//   stubborn    reports the port bound and then answers no command
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -27,37 +31,33 @@
 #include <string>
 #include <vector>
 
+#include "port67/Port67Messages.h"
+
 extern char** environ;
 
 namespace {
 
-constexpr int kChannel = 3;
-
-bool Send(int error, const std::vector<int>& fds) {
-    std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
-    iovec data{&error, sizeof error};
+bool SendWith(int channel, const void* bytes, std::size_t size, int fd = -1) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec data{const_cast<void*>(bytes), size};
     msghdr message{};
     message.msg_iov = &data;
     message.msg_iovlen = 1;
-    if (!fds.empty()) {
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
+    if (fd >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
         cmsghdr* rights = CMSG_FIRSTHDR(&message);
         rights->cmsg_level = SOL_SOCKET;
         rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
-        std::memcpy(CMSG_DATA(rights), fds.data(), sizeof(int) * fds.size());
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
     }
-    return sendmsg(kChannel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof error);
+    return sendmsg(channel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
 }
 
-int LoopbackUdpSocket() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    return fd;
+bool Report(std::uint32_t kind, int error, int fd = -1) {
+    const port67_status status{kind, error};
+    return SendWith(PORT67_COMMAND_FD, &status, sizeof status, fd);
 }
 
 bool IsDevNull(int fd) {
@@ -67,18 +67,54 @@ bool IsDevNull(int fd) {
            S_ISCHR(st.st_mode);
 }
 
+bool IsChannel(int fd) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_SEQPACKET;
+}
+
 bool StartedCleanly(int argc) {
     if (argc != 1 || environ == nullptr || environ[0] != nullptr) return false;
     for (int fd = 0; fd <= 2; ++fd)
         if (!IsDevNull(fd)) return false;
+    if (!IsChannel(PORT67_COMMAND_FD) || !IsChannel(PORT67_ANSWER_FD)) return false;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int fd = std::stoi(entry.path().filename().string());
         // The listing's own descriptor is open while it runs.
-        if (fd > kChannel &&
+        if (fd > PORT67_ANSWER_FD &&
             std::filesystem::read_symlink(entry.path()).string().find("/proc/") == std::string::npos)
             return false;
     }
     return true;
+}
+
+int Relay() {
+    port67_command command{};
+    while (true) {
+        const ssize_t n = recv(PORT67_COMMAND_FD, &command, sizeof command, 0);
+        if (n <= 0) return 0;
+        std::uint32_t address = 0;
+        if (port67_read_command(&command, static_cast<std::size_t>(n), &address) != 0) {
+            Report(PORT67_SENT, EPROTO);
+            continue;
+        }
+        if (!Report(PORT67_SENT, 0)) return 1;
+        port67_answer answer{};
+        answer.kind = PORT67_ANSWER;
+        answer.address = address;
+        answer.port = htons(68);
+        answer.packet[0] = PORT67_ANSWER_OPERATION;
+        answer.packet[1] = 1;
+        std::strcpy(reinterpret_cast<char*>(answer.packet + 20), "id=standin&vendor=ZELVO");
+        port67_answer otherKind = answer;
+        otherKind.kind = PORT67_READY;
+        const int spare = dup(0);
+        SendWith(PORT67_ANSWER_FD, &answer, 4);
+        SendWith(PORT67_ANSWER_FD, &otherKind, sizeof otherKind);
+        SendWith(PORT67_ANSWER_FD, &answer, sizeof answer, spare);
+        close(spare);
+        SendWith(PORT67_ANSWER_FD, &answer, sizeof answer);
+    }
 }
 
 }  // namespace
@@ -86,15 +122,16 @@ bool StartedCleanly(int argc) {
 int main(int argc, char** argv) {
     const std::string name = argc > 0 ? argv[0] : "";
     const std::string mode = name.substr(name.rfind('-') + 1);
-    if (mode == "loopback") {
+    if (mode == "relay") {
         if (!StartedCleanly(argc)) {
-            Send(EINVAL, {});
+            Report(PORT67_READY, EINVAL);
             return 1;
         }
-        return Send(0, {LoopbackUdpSocket()}) ? 0 : 1;
+        if (!Report(PORT67_READY, 0)) return 1;
+        return Relay();
     }
-    if (mode == "refused") {
-        Send(EACCES, {});
+    if (mode == "refused" || mode == "inuse") {
+        Report(PORT67_READY, mode == "refused" ? EACCES : EADDRINUSE);
         return 1;
     }
     if (mode == "silent") return 1;
@@ -102,11 +139,14 @@ int main(int argc, char** argv) {
     if (mode == "hang") {
         while (true) pause();
     }
-    if (mode == "pipe") {
-        int fds[2];
-        if (pipe(fds) != 0) return 1;
-        return Send(0, {fds[0]}) ? 0 : 1;
+    if (mode == "descriptor") {
+        const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        return Report(PORT67_READY, 0, socket) ? 0 : 1;
     }
-    if (mode == "two") return Send(0, {LoopbackUdpSocket(), LoopbackUdpSocket()}) ? 0 : 1;
+    if (mode == "short") return SendWith(PORT67_COMMAND_FD, "\x02\x00\x36\x70", 4) ? 0 : 1;
+    if (mode == "stubborn") {
+        if (!Report(PORT67_READY, 0)) return 1;
+        while (true) pause();
+    }
     return 3;
 }
