@@ -213,7 +213,8 @@ std::string FindHelper() {
 // stands for the bind's instead of the refusal that made the helper start.
 class HelperBindError : public std::system_error {
 public:
-    explicit HelperBindError(int error) : std::system_error(error, std::generic_category(), "port-67 helper") {}
+    explicit HelperBindError(int error)
+        : std::system_error(error, std::generic_category(), "port-67 helper") {}
 };
 
 }  // namespace
@@ -243,7 +244,8 @@ std::optional<HelperAnswer> ReceiveAnswer(int channel) {
         const ChannelMessage m = ReceiveMessage(channel);
         if (m.length <= 0) return std::nullopt;
         if (!m.clean) continue;
-        if (std::optional<HelperAnswer> answer = ReadAnswerMessage(m.bytes, static_cast<std::size_t>(m.length)))
+        if (std::optional<HelperAnswer> answer =
+                ReadAnswerMessage(m.bytes, static_cast<std::size_t>(m.length)))
             return answer;
     }
 }

@@ -90,8 +90,8 @@ HelperRun RunWithChannels(const std::vector<std::string>& argv, int commands, in
     if (answers >= 0) posix_spawn_file_actions_adddup2(&actions, answers, PrivilegedPort::kAnswerFd);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclosefrom_np(&actions, answers >= 0 ? PrivilegedPort::kAnswerFd + 1
-                                                                    : PrivilegedPort::kCommandFd + 1);
+    posix_spawn_file_actions_addclosefrom_np(
+        &actions, answers >= 0 ? PrivilegedPort::kAnswerFd + 1 : PrivilegedPort::kCommandFd + 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -182,9 +182,9 @@ TEST(Port67Helper, RefusesChannelsThatAreNotSequencedPacketSockets) {
             commandEnd = std::move(channel.theirs);
         }
         Channel answers;
-        const HelperRun run = RunWithChannels({SCOUTREL_PORT67_HELPER}, commandEnd.get(),
-                                              c.answerChannel ? answers.theirs.get() : -1,
-                                              folder.Path() / "stderr");
+        const HelperRun run =
+            RunWithChannels({SCOUTREL_PORT67_HELPER}, commandEnd.get(),
+                            c.answerChannel ? answers.theirs.get() : -1, folder.Path() / "stderr");
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.stderrText.find("must be Unix sequenced-packet sockets"), std::string::npos)
             << run.stderrText;
@@ -234,17 +234,18 @@ TEST(Port67HelperDestinations, OnlyTheBroadcastAndDevicesOutsideTheOwnAddresses)
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {"255.255.255.255", true},  {"198.18.1.1", true},      {"198.19.240.11", true},
-        {"192.168.8.1", true},      {"10.9.8.6", true},        {"192.0.2.4", true},
-        {"198.18.0.1", false},      {"198.18.255.255", false}, {"198.18.0.0", false},
-        {"10.9.8.7", false},        {"192.0.2.5", false},      {"0.0.0.0", false},
-        {"0.1.2.3", false},         {"127.0.0.1", false},      {"127.255.255.254", false},
+        {"255.255.255.255", true},  {"198.18.1.1", true},       {"198.19.240.11", true},
+        {"192.168.8.1", true},      {"10.9.8.6", true},         {"192.0.2.4", true},
+        {"198.18.0.1", false},      {"198.18.255.255", false},  {"198.18.0.0", false},
+        {"10.9.8.7", false},        {"192.0.2.5", false},       {"0.0.0.0", false},
+        {"0.1.2.3", false},         {"127.0.0.1", false},       {"127.255.255.254", false},
         {"224.0.0.1", false},       {"239.143.255.250", false}, {"240.0.0.1", false},
         {"255.255.255.254", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(port67_check_destination(Address(c.address), networks, std::size(networks)) == 0, c.allowed);
+        EXPECT_EQ(port67_check_destination(Address(c.address), networks, std::size(networks)) == 0,
+                  c.allowed);
     }
 }
 
@@ -273,7 +274,8 @@ TEST_F(HelperChannels, SendsThroughTheHelperAndReceivesOnlyWellFormedAnswers) {
             helper->SendRequest(ntohl(Address(device)));
             // The stand-in's short message, the one of another kind and the
             // one with a descriptor are skipped (the descriptor closed).
-            const std::optional<PrivilegedPort::HelperAnswer> answer = PrivilegedPort::ReceiveAnswer(answers.get());
+            const std::optional<PrivilegedPort::HelperAnswer> answer =
+                PrivilegedPort::ReceiveAnswer(answers.get());
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->sender, device);
             EXPECT_EQ(answer->senderPort, 68);

@@ -5,9 +5,9 @@
 // and the helper itself with hostile commands, are also run on their own,
 // as the user nobody, by a copy of this test program with the helper next
 // to it.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -199,10 +199,9 @@ void RunAsOrdinaryUser(const std::string& userTest) {
     ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
     ::setenv("SCOUTREL_PORT67_TEST_LOG", log.c_str(), 1);
     std::string out;
-    const std::optional<int> status =
-        RunTool({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", self,
-                 "--gtest_filter=" + userTest},
-                &out);
+    const std::optional<int> status = RunTool({"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups", self, "--gtest_filter=" + userTest},
+                                              &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(Contains(out, "[  PASSED  ] 1 test.")) << out;
 }
@@ -283,7 +282,8 @@ std::optional<int> Status(int channel, std::uint32_t kind) {
 TEST(Port67HelperAsUser, GetsNoDescriptorAndCanMakeTheHelperSendOnlyTheRequest) {
     if (::geteuid() == 0) GTEST_SKIP() << "runs as an ordinary user";
     const Lab& lab = CurrentLab();
-    const std::string helper = (fs::read_symlink("/proc/self/exe").parent_path() / "scoutrel-port67").string();
+    const std::string helper =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "scoutrel-port67").string();
 
     int commandPair[2], answerPair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, commandPair), 0);
@@ -359,8 +359,8 @@ TEST(Port67HelperAsUser, GetsNoDescriptorAndCanMakeTheHelperSendOnlyTheRequest) 
     std::string request = answer;
     request[0] = 11;
     const std::vector<std::string> datagrams = {
-        answer.substr(0, 147), answer + "x", request, std::string(300, '\x01'), answer, std::string(548, '\0'),
-        answer};
+        answer.substr(0, 147),  answer + "x", request, std::string(300, '\x01'), answer,
+        std::string(548, '\0'), answer};
     for (const std::string& d : datagrams) sender.SendTo(d, "127.0.0.1", 67);
     int passed = 0;
     while (const std::optional<ChannelMessage> m = ReceiveWithin(answers.get(), 1s)) {
