@@ -30,9 +30,9 @@
 #include "core/UniqueFd.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
+#include "lab/LabHarness.h"
 #include "port67/Port67Messages.h"
-#include "tests/lab/JsonParse.h"
-#include "tests/lab/LabHarness.h"
+#include "tests/support/JsonParse.h"
 
 namespace {
 
