@@ -168,9 +168,11 @@ void FirewallHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hint
     for (const std::string& rule : order) {
         std::string ports;
         for (int p : byRule[rule]) ports += (ports.empty() ? "" : ", ") + std::to_string(p);
+        // The rule's texts (names, comments) are the firewall's own: shown
+        // with their control bytes escaped.
         hints.push_back({"firewall-drops", "The firewall (" + f.tool + ") drops UDP to port" +
-                                               (byRule[rule].size() > 1 ? "s " : " ") + ports + ": '" + rule +
-                                               "'."});
+                                               (byRule[rule].size() > 1 ? "s " : " ") + ports + ": '" +
+                                               DisplayText(rule) + "'."});
     }
 }
 

@@ -1,14 +1,17 @@
 #include "diagnosis/FirewallRules.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
-#include <glib.h>
+#include <nlohmann/json.hpp>
+
+#include "core/ProcessLauncher.h"
 
 namespace {
 
@@ -30,16 +33,6 @@ std::vector<std::string> Lines(std::string_view text) {
     std::string line;
     while (std::getline(in, line)) lines.push_back(Trim(line));
     return lines;
-}
-
-bool HasWord(const std::string& line, std::string_view word) {
-    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
-        const bool startOk = at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t';
-        const std::size_t end = at + word.size();
-        const bool endOk = end == line.size() || line[end] == ' ' || line[end] == ';' || line[end] == '\t';
-        if (startOk && endOk) return true;
-    }
-    return false;
 }
 
 // "67", "1500-1600" (nft) or "1500:1600" (iptables), one item of a list.
@@ -91,23 +84,6 @@ std::vector<int> Covered(const std::vector<PortRange>& ranges, const std::vector
     return covered;
 }
 
-// The ports a rule line names for UDP, after `marker`; nothing when the line
-// is not about UDP; an empty list when it is about all of UDP.
-std::optional<std::vector<PortRange>> UdpPorts(const std::string& line,
-                                               const std::vector<std::string_view>& markers, bool aboutUdp) {
-    for (std::string_view marker : markers) {
-        const std::size_t at = line.find(marker);
-        if (at == std::string::npos) continue;
-        // A port condition that cannot be read (a negation, a named set)
-        // cannot be judged.
-        std::vector<PortRange> ranges = ParsePortList(std::string_view(line).substr(at + marker.size()));
-        if (ranges.empty()) return std::nullopt;
-        return ranges;
-    }
-    if (aboutUdp) return std::vector<PortRange>{};
-    return std::nullopt;
-}
-
 void AddDrops(std::vector<FirewallDrop>& drops, const std::vector<int>& ports, const std::string& rule) {
     for (int port : ports) {
         const bool known =
@@ -146,55 +122,196 @@ private:
     std::vector<int> accepted_;
 };
 
-std::optional<std::string> FindProgram(const std::string& name) {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    // An ordinary user's PATH often leaves out the system folders.
-    path += ":/usr/sbin:/sbin";
-    std::istringstream folders(path);
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty()) continue;
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+using Json = nlohmann::json;
+
+// The text nft writes for the right-hand side of a match.
+std::string NftValueText(const Json& value) {
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_object() && value.contains("set") && value["set"].is_array()) {
+        std::string text = "{ ";
+        bool first = true;
+        for (const Json& item : value["set"]) {
+            text += (first ? "" : ", ") + NftValueText(item);
+            first = false;
+        }
+        return text + " }";
+    }
+    if (value.is_object() && value.contains("range") && value["range"].is_array() &&
+        value["range"].size() == 2)
+        return NftValueText(value["range"][0]) + "-" + NftValueText(value["range"][1]);
+    if (value.is_object() && value.contains("prefix") && value["prefix"].is_object())
+        return NftValueText(value["prefix"].value("addr", Json())) + "/" +
+               NftValueText(value["prefix"].value("len", Json()));
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The text nft writes for the left-hand side of a match.
+std::string NftSelectorText(const Json& left) {
+    if (left.is_object() && left.contains("payload") && left["payload"].is_object())
+        return left["payload"].value("protocol", "") + " " + left["payload"].value("field", "");
+    if (left.is_object() && left.contains("meta") && left["meta"].is_object()) {
+        const std::string key = left["meta"].value("key", "");
+        static const std::set<std::string> bare = {"iifname", "oifname", "iif", "oif"};
+        return bare.count(key) ? key : "meta " + key;
+    }
+    if (left.is_object() && !left.empty()) return left.begin().key();
+    return NftValueText(left);
+}
+
+// One statement as nft writes it.
+std::string NftStatementText(const Json& statement) {
+    if (!statement.is_object() || statement.empty()) return "?";
+    const std::string& kind = statement.begin().key();
+    const Json& body = statement.begin().value();
+    if (kind == "match" && body.is_object()) {
+        const std::string op = body.value("op", "==");
+        return NftSelectorText(body.value("left", Json())) + (op == "==" || op == "in" ? "" : " " + op) +
+               " " + NftValueText(body.value("right", Json()));
+    }
+    if ((kind == "jump" || kind == "goto") && body.is_object()) return kind + " " + body.value("target", "");
+    return kind;
+}
+
+// The port ranges a right-hand side names; nothing when it names anything
+// else (a named set, a service name, a map), which cannot be judged.
+std::optional<std::vector<PortRange>> NftPorts(const Json& value) {
+    if (value.is_number_integer()) {
+        const long long port = value.get<long long>();
+        return std::vector<PortRange>{{static_cast<int>(port), static_cast<int>(port)}};
+    }
+    if (value.is_object() && value.contains("range") && value["range"].is_array() &&
+        value["range"].size() == 2 && value["range"][0].is_number_integer() &&
+        value["range"][1].is_number_integer())
+        return std::vector<PortRange>{{static_cast<int>(value["range"][0].get<long long>()),
+                                       static_cast<int>(value["range"][1].get<long long>())}};
+    if (value.is_object() && value.contains("set") && value["set"].is_array()) {
+        std::vector<PortRange> ranges;
+        for (const Json& item : value["set"]) {
+            const std::optional<std::vector<PortRange>> part = NftPorts(item);
+            if (!part) return std::nullopt;
+            ranges.insert(ranges.end(), part->begin(), part->end());
+        }
+        return ranges;
     }
     return std::nullopt;
 }
 
+// What one rule does to incoming UDP from every sender.
+struct NftRuleVerdict {
+    bool judged = false;  // false: it does not apply to all UDP senders alike, or cannot be read
+    bool drop = false;
+    std::vector<PortRange> ports;  // empty: every port
+};
+
+NftRuleVerdict JudgeNftRule(const Json& expressions) {
+    NftRuleVerdict verdict;
+    if (!expressions.is_array()) return verdict;
+    bool hasPorts = false;
+    bool decided = false;
+    for (const Json& statement : expressions) {
+        if (!statement.is_object() || statement.size() != 1) return verdict;
+        const std::string& kind = statement.begin().key();
+        const Json& body = statement.begin().value();
+        if (decided) return verdict;  // a statement after the verdict
+        if (kind == "counter" || kind == "log") continue;
+        if (kind == "drop" || kind == "reject" || kind == "accept") {
+            verdict.drop = kind != "accept";
+            decided = true;
+            continue;
+        }
+        if (kind != "match" || !body.is_object()) return verdict;  // a limit, a jump, a set update...
+        const std::string op = body.value("op", "==");
+        if (op != "==" && op != "in") return verdict;  // a negation or a comparison
+        const Json left = body.value("left", Json());
+        const Json right = body.value("right", Json());
+        if (left.contains("meta") && left["meta"].is_object() && left["meta"].value("key", "") == "l4proto") {
+            if (!right.is_string() || right.get<std::string>() != "udp") return verdict;
+            continue;
+        }
+        if (left.contains("payload") && left["payload"].is_object()) {
+            const std::string protocol = left["payload"].value("protocol", "");
+            const std::string field = left["payload"].value("field", "");
+            if (field == "dport" && (protocol == "udp" || protocol == "th")) {
+                const std::optional<std::vector<PortRange>> ports = NftPorts(right);
+                if (!ports || hasPorts) return verdict;
+                verdict.ports = *ports;
+                hasPorts = true;
+                continue;
+            }
+            // "ip protocol udp" and "ip6 nexthdr udp" say UDP too.
+            if ((protocol == "ip" && field == "protocol") || (protocol == "ip6" && field == "nexthdr")) {
+                if (!right.is_string() || right.get<std::string>() != "udp") return verdict;
+                continue;
+            }
+        }
+        // Any other condition (a sender, an interface, a connection state,
+        // UDP-Lite or TCP ports) limits the rule to some of the datagrams.
+        return verdict;
+    }
+    verdict.judged = decided;
+    return verdict;
+}
+
+std::vector<FirewallDrop> FindNftDropsIn(const Json& document, const std::vector<int>& ports) {
+    std::vector<FirewallDrop> drops;
+    if (!document.is_object() || !document.contains("nftables") || !document["nftables"].is_array())
+        return drops;
+    // The input chains (family, table, name), with their policy text when
+    // it is drop, in the order nft lists them; their rules follow.
+    struct Chain {
+        std::string policyDrop;
+        std::vector<const Json*> rules;
+    };
+    std::map<std::string, std::size_t> index;
+    std::vector<Chain> chains;
+    const auto key = [](const Json& o) {
+        return o.value("family", "") + " " + o.value("table", "") + " " +
+               o.value("name", o.value("chain", ""));
+    };
+    for (const Json& item : document["nftables"]) {
+        if (!item.is_object()) continue;
+        if (item.contains("chain") && item["chain"].is_object()) {
+            const Json& c = item["chain"];
+            const std::string hook = c.value("hook", "");
+            if (c.value("type", "") != "filter" || (hook != "input" && hook != "prerouting")) continue;
+            Chain chain;
+            if (c.value("policy", "") == "drop")
+                chain.policyDrop = "type filter hook " + hook + " priority " +
+                                   NftValueText(c.value("prio", Json(0))) + "; policy drop;";
+            index[key(c)] = chains.size();
+            chains.push_back(chain);
+        } else if (item.contains("rule") && item["rule"].is_object()) {
+            const auto at = index.find(key(item["rule"]));
+            if (at != index.end()) chains[at->second].rules.push_back(&item["rule"]);
+        }
+    }
+    for (const Chain& c : chains) {
+        InputChain chain(ports, drops);
+        for (const Json* rule : c.rules) {
+            const Json expressions = rule->value("expr", Json());
+            const NftRuleVerdict verdict = JudgeNftRule(expressions);
+            if (!verdict.judged) continue;
+            std::string text;
+            for (const Json& statement : expressions)
+                text += (text.empty() ? "" : " ") + NftStatementText(statement);
+            chain.Rule(verdict.drop, Covered(verdict.ports, ports), text);
+        }
+        chain.End(c.policyDrop);
+    }
+    return drops;
+}
+
 }  // namespace
 
-std::vector<FirewallDrop> FindNftDrops(std::string_view ruleset, const std::vector<int>& ports) {
-    std::vector<FirewallDrop> drops;
-    InputChain chain(ports, drops);
-    bool inputChain = false;
-    std::string policyDrop;
-    const auto endChain = [&] {
-        if (inputChain) chain.End(policyDrop);
-        inputChain = false;
-        policyDrop.clear();
-    };
-    for (const std::string& line : Lines(ruleset)) {
-        if (line.rfind("chain ", 0) == 0) {
-            endChain();
-            continue;
-        }
-        if (line.find("hook input") != std::string::npos ||
-            line.find("hook prerouting") != std::string::npos) {
-            inputChain = true;
-            if (line.find("policy drop") != std::string::npos) policyDrop = line;
-            continue;
-        }
-        if (!inputChain) continue;
-        const bool drop = HasWord(line, "drop") || HasWord(line, "reject");
-        if (!drop && !HasWord(line, "accept")) continue;
-        // Rules about TCP only, or about other protocols, do not matter here.
-        if (line.find("tcp dport") != std::string::npos && line.find("udp") == std::string::npos) continue;
-        const bool aboutUdp =
-            line.find("udp") != std::string::npos && line.find("dport") == std::string::npos;
-        if (const auto ranges = UdpPorts(line, {"udp dport ", "th dport "}, aboutUdp))
-            chain.Rule(drop, Covered(*ranges, ports), line);
+std::vector<FirewallDrop> FindNftDrops(std::string_view rulesetJson, const std::vector<int>& ports) {
+    const Json document = Json::parse(rulesetJson, nullptr, false);
+    try {
+        return FindNftDropsIn(document, ports);
+    } catch (const Json::exception&) {
+        // A field of an unexpected type: the document is not nft's.
+        return {};
     }
-    endChain();
-    return drops;
 }
 
 std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::vector<int>& ports) {
@@ -212,21 +329,51 @@ std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::v
             policyDrop = line;
             continue;
         }
-        if (line.rfind("-A INPUT ", 0) != 0) continue;
-        const bool drop =
-            line.find("-j DROP") != std::string::npos || line.find("-j REJECT") != std::string::npos;
-        if (!drop && line.find("-j ACCEPT") == std::string::npos) continue;
-        const bool udp = line.find("-p udp") != std::string::npos || line.find("-p 17") != std::string::npos;
-        const bool anyProtocol = line.find(" -p ") == std::string::npos;
-        if (!udp && !anyProtocol) continue;
-        // A rule without protocol and port but with other conditions (an
-        // address, an interface) cannot be judged here.
-        if (anyProtocol && (line.find(" -s ") != std::string::npos ||
-                            line.find(" -i ") != std::string::npos || line.find(" -m ") != std::string::npos))
-            continue;
-        const bool hasPort = line.find("--dport") != std::string::npos;
-        if (const auto ranges = UdpPorts(line, {"--dports ", "--dport "}, !hasPort))
-            chain.Rule(drop, Covered(*ranges, ports), line);
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string w; in >> w;) words.push_back(w);
+        // Counters ("[packets:bytes]", with iptables-save -c) come first.
+        std::size_t at = !words.empty() && words[0].front() == '[' ? 1 : 0;
+        if (words.size() < at + 2 || words[at] != "-A" || words[at + 1] != "INPUT") continue;
+        // Only the conditions on protocol and destination port are
+        // understood; any other (a sender, an interface, a state, a
+        // negation) limits the rule to some datagrams, and such a rule is
+        // not judged.
+        std::optional<bool> drop;
+        bool udp = false, anyProtocol = true, judged = true;
+        std::optional<std::vector<PortRange>> ranges;
+        for (at += 2; at < words.size() && judged; ++at) {
+            const std::string& w = words[at];
+            const std::string next = at + 1 < words.size() ? words[at + 1] : "";
+            if (w == "-p" || w == "--protocol") {
+                anyProtocol = false;
+                udp = next == "udp" || next == "17";
+                ++at;
+            } else if (w == "-m" || w == "--match") {
+                judged = next == "udp" || next == "multiport";
+                ++at;
+            } else if (w == "--dport" || w == "--dports" || w == "--destination-port" ||
+                       w == "--destination-ports") {
+                std::vector<PortRange> parsed = ParsePortList(next);
+                judged = !parsed.empty() && !ranges;
+                ranges = std::move(parsed);
+                ++at;
+            } else if (w == "-j" || w == "--jump") {
+                if (next == "DROP" || next == "REJECT")
+                    drop = true;
+                else if (next == "ACCEPT")
+                    drop = false;
+                else
+                    judged = false;
+                ++at;
+                // What follows the target is its options (--reject-with).
+                break;
+            } else {
+                judged = false;
+            }
+        }
+        if (!judged || !drop || (!udp && !anyProtocol) || (ranges && anyProtocol)) continue;
+        chain.Rule(*drop, Covered(ranges ? *ranges : std::vector<PortRange>{}, ports), line);
     }
     chain.End(policyDrop);
     return drops;
@@ -234,24 +381,32 @@ std::vector<FirewallDrop> FindIptablesDrops(std::string_view saved, const std::v
 
 namespace {
 
-// Runs the program (argv without a shell) and gives its standard output when
-// it ran and exited with 0; what it says on stderr is not kept.
-std::optional<std::string> RunForOutput(const std::vector<std::string>& argv) {
-    std::vector<gchar*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
-    args.push_back(nullptr);
-    gchar* out = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_STDERR_TO_DEV_NULL, nullptr,
-                                      nullptr, &out, nullptr, &status, &error);
-    const std::unique_ptr<gchar, decltype(&g_free)> output(out, &g_free);
-    if (!ran) {
-        g_error_free(error);
-        return std::nullopt;
-    }
-    if (!g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
-    return std::string(output ? output.get() : "");
+// The environment the readers run with: nothing of this process's (a
+// caller's variables must not steer a program that may run as root), the C
+// locale, and the system folders on PATH for what they start themselves.
+const std::vector<std::string> kReaderEnvironment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL=C"};
+// Rules beyond this size are not read; a ruleset of the search's concern
+// is far smaller.
+constexpr std::size_t kMaxRulesetBytes = 16 * 1024 * 1024;
+constexpr std::chrono::seconds kReaderTimeout{10};
+
+// Runs a reader by its absolute path and gives its standard output when it
+// ran and exited with 0 within the time; what it says on stderr is not kept.
+std::optional<std::string> RunReader(const std::vector<std::string>& argv) {
+    LaunchOptions options;
+    options.environment = kReaderEnvironment;
+    options.exactPath = true;
+    const std::optional<ProcessOutput> run = RunForOutput(argv, options, kMaxRulesetBytes, kReaderTimeout);
+    if (!run || run->timedOut || run->truncated) return std::nullopt;
+    if (!WIFEXITED(run->status) || WEXITSTATUS(run->status) != 0) return std::nullopt;
+    return run->out;
+}
+
+// The first of `paths` that is an executable file.
+std::optional<std::string> FirstExecutable(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (::access(path.c_str(), X_OK) == 0) return path;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -260,17 +415,22 @@ FirewallCheck CheckFirewall(const std::vector<int>& ports) {
     FirewallCheck check;
     struct Reader {
         const char* program;
+        // Where Debian installs it: only there is it looked for, never on
+        // PATH, so that no program of the same name elsewhere runs instead
+        // (as root, perhaps).
+        std::vector<std::string> paths;
         std::vector<std::string> arguments;
         std::vector<FirewallDrop> (*find)(std::string_view, const std::vector<int>&);
     };
-    const Reader readers[] = {{"nft", {"list", "ruleset"}, &FindNftDrops},
-                              {"iptables-save", {}, &FindIptablesDrops}};
+    const Reader readers[] = {
+        {"nft", {"/usr/sbin/nft", "/sbin/nft"}, {"-j", "list", "ruleset"}, &FindNftDrops},
+        {"iptables-save", {"/usr/sbin/iptables-save", "/sbin/iptables-save"}, {}, &FindIptablesDrops}};
     for (const Reader& reader : readers) {
-        const std::optional<std::string> path = FindProgram(reader.program);
+        const std::optional<std::string> path = FirstExecutable(reader.paths);
         if (!path) continue;
         std::vector<std::string> argv = {*path};
         argv.insert(argv.end(), reader.arguments.begin(), reader.arguments.end());
-        const std::optional<std::string> output = RunForOutput(argv);
+        const std::optional<std::string> output = RunReader(argv);
         check.tool = reader.program;
         if (!output) {
             check.why = std::string(reader.program) + " could not read the rules" +

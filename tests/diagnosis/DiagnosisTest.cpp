@@ -3,6 +3,7 @@
 // JSON object, and the one-line warning of --list about closed sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -70,41 +71,111 @@ std::vector<int> DroppedPorts(const std::vector<FirewallDrop>& drops) {
     return ports;
 }
 
-TEST(FirewallRules, NftDropsOfTheSearchPortsAreFound) {
+// Statements of an `nft -j` rule, as nft writes them.
+std::string Match(const std::string& left, const std::string& right, const std::string& op = "==") {
+    return R"({"match": {"op": ")" + op + R"(", "left": )" + left + R"(, "right": )" + right + "}}";
+}
+std::string Payload(const std::string& protocol, const std::string& field) {
+    return R"({"payload": {"protocol": ")" + protocol + R"(", "field": ")" + field + R"("}})";
+}
+std::string Meta(const std::string& key) {
+    return R"({"meta": {"key": ")" + key + R"("}})";
+}
+const std::string kUdpDport = Payload("udp", "dport");
+const std::string kDrop = R"({"drop": null})";
+const std::string kAccept = R"({"accept": null})";
+const std::string kReject = R"({"reject": null})";
+const std::string kCounter = R"({"counter": {"packets": 0, "bytes": 0}})";
+
+// A document of one table with an input chain of `policy` holding `rules`
+// (each a list of statements), and an output chain that drops port 68.
+std::string NftDocument(const std::string& policy, const std::vector<std::vector<std::string>>& rules) {
+    std::string items =
+        R"({"metainfo": {"version": "1.0.6", "json_schema_version": 1}},
+           {"table": {"family": "inet", "name": "filter", "handle": 1}},
+           {"chain": {"family": "inet", "table": "filter", "name": "input", "handle": 1, "type": "filter",
+                      "hook": "input", "prio": 0, "policy": ")" +
+        policy + R"("}},
+           {"chain": {"family": "inet", "table": "filter", "name": "output", "handle": 2, "type": "filter",
+                      "hook": "output", "prio": 0, "policy": "accept"}})";
+    int handle = 3;
+    for (const std::vector<std::string>& rule : rules) {
+        std::string expr;
+        for (const std::string& statement : rule) expr += (expr.empty() ? "" : ", ") + statement;
+        items += R"(, {"rule": {"family": "inet", "table": "filter", "chain": "input", "handle": )" +
+                 std::to_string(handle++) + R"(, "expr": [)" + expr + "]}}";
+    }
+    items +=
+        R"(, {"rule": {"family": "inet", "table": "filter", "chain": "output", "handle": 99, "expr": [)" +
+        Match(kUdpDport, "68") + ", " + kDrop + "]}}";
+    return R"({"nftables": [)" + items + "]}";
+}
+
+TEST(FirewallRules, NftDropsOfTheSearchPortsForEverySenderAreFound) {
     struct Case {
         const char* what;
-        const char* chain;  // the rules of an input chain
+        std::string policy;
+        std::vector<std::vector<std::string>> rules;
         std::vector<int> dropped;
     };
+    const std::string saddr = Match(Payload("ip", "saddr"), R"({"prefix": {"addr": "10.0.0.0", "len": 8}})");
     const Case cases[] = {
-        {"one port", "udp dport 1900 drop", {1900}},
-        {"a set", "udp dport { 67, 1900 } drop", {67, 1900}},
-        {"a range", "udp dport 1500-1600 reject", {1530}},
-        {"all of UDP", "meta l4proto udp drop", {67, 1530, 1900}},
-        {"other ports", "udp dport 53 drop", {}},
-        {"TCP only", "tcp dport 1900 drop", {}},
-        {"accepted first", "udp dport 1900 accept\n\t\tudp dport 1800-2000 drop", {}},
-        {"a negation is not judged", "udp dport != 1900 drop", {}},
-        {"policy drop, one port accepted",
-         "type filter hook input priority filter; policy drop;\n\t\tudp dport 1900 accept",
-         {67, 1530}},
+        {"one port", "accept", {{Match(kUdpDport, "1900"), kDrop}}, {1900}},
+        {"a set", "accept", {{Match(kUdpDport, R"({"set": [67, 1900]})"), kDrop}}, {67, 1900}},
+        {"a range", "accept", {{Match(kUdpDport, R"({"range": [1500, 1600]})"), kReject}}, {1530}},
+        {"all of UDP", "accept", {{Match(Meta("l4proto"), R"("udp")"), kDrop}}, {67, 1530, 1900}},
+        {"everything", "accept", {{kCounter, kDrop}}, {67, 1530, 1900}},
+        {"other ports", "accept", {{Match(kUdpDport, "53"), kDrop}}, {}},
+        {"TCP only", "accept", {{Match(Payload("tcp", "dport"), "1900"), kDrop}}, {}},
+        {"UDP-Lite is not UDP", "accept", {{Match(Payload("udplite", "dport"), "1900"), kDrop}}, {}},
+        {"UDP-Lite as the protocol", "accept", {{Match(Meta("l4proto"), R"("udplite")"), kDrop}}, {}},
+        {"ports of any protocol", "accept", {{Match(Payload("th", "dport"), "1900"), kDrop}}, {1900}},
+        {"accepted first",
+         "accept",
+         {{Match(kUdpDport, "1900"), kAccept}, {Match(kUdpDport, R"({"range": [1800, 2000]})"), kDrop}},
+         {}},
+        {"dropped for some senders only", "accept", {{saddr, Match(kUdpDport, "1900"), kDrop}}, {}},
+        {"dropped on one interface only",
+         "accept",
+         {{Match(Meta("iifname"), R"("wlan0")"), Match(kUdpDport, "1900"), kDrop}},
+         {}},
+        {"accepted for some senders only, then dropped",
+         "accept",
+         {{saddr, Match(kUdpDport, "1900"), kAccept}, {Match(kUdpDport, "1900"), kDrop}},
+         {1900}},
+        {"a negation is not judged", "accept", {{Match(kUdpDport, "1900", "!="), kDrop}}, {}},
+        {"a named set is not judged", "accept", {{Match(kUdpDport, R"("@ports")"), kDrop}}, {}},
+        {"policy drop, one port accepted", "drop", {{Match(kUdpDport, "1900"), kAccept}}, {67, 1530}},
+        {"policy drop, accepted for some senders only",
+         "drop",
+         {{saddr, Match(kUdpDport, "1900"), kAccept}},
+         {67, 1530, 1900}},
     };
-    for (const Case& c : cases) {
-        std::string chain = c.chain;
-        if (chain.find("hook input") == std::string::npos)
-            chain = "type filter hook input priority filter; policy accept;\n\t\t" + chain;
-        const std::string ruleset = "table inet filter {\n\tchain input {\n\t\t" + chain +
-                                    "\n\t}\n\tchain output {\n\t\ttype filter hook output priority filter;\n"
-                                    "\t\tudp dport 68 drop\n\t}\n}\n";
-        EXPECT_EQ(DroppedPorts(FindNftDrops(ruleset, kPorts)), c.dropped) << c.what;
-    }
-    // The rule is quoted as written.
+    for (const Case& c : cases)
+        EXPECT_EQ(DroppedPorts(FindNftDrops(NftDocument(c.policy, c.rules), kPorts)), c.dropped) << c.what;
+
+    // The rule is quoted as nft writes it.
     const auto drops = FindNftDrops(
-        "table ip t {\n chain c {\n  type filter hook input priority 0;\n"
-        "  iifname \"wlan0\" udp dport 1900 counter drop\n }\n}\n",
+        NftDocument("accept",
+                    {{Match(kUdpDport, R"({"set": [53, {"range": [1500, 1600]}]})"), kCounter, kReject}}),
         kPorts);
     ASSERT_EQ(drops.size(), 1u);
-    EXPECT_EQ(drops[0].rule, "iifname \"wlan0\" udp dport 1900 counter drop");
+    EXPECT_EQ(drops[0].rule, "udp dport { 53, 1500-1600 } counter reject");
+    const auto policy = FindNftDrops(NftDocument("drop", {}), {67});
+    ASSERT_EQ(policy.size(), 1u);
+    EXPECT_EQ(policy[0].rule, "type filter hook input priority 0; policy drop;");
+
+    // What is not nft's JSON gives no drops.
+    for (const char* text :
+         {"", "table inet filter {", R"({"nftables": 5})", R"({"nftables": [{"chain": 5}]})",
+          R"({"nftables": [{"chain": {"type": 1, "hook": "input"}}]})",
+          R"({"nftables": [{"chain": {"family": "inet", "table": "t", "name": "c", "type": "filter",
+                                 "hook": "input", "policy": "drop", "prio": 0}},
+                                 {"rule": {"family": "inet", "table": "t", "chain": "c", "expr": [{"match": 7}]}}]})"})
+        EXPECT_EQ(DroppedPorts(FindNftDrops(text, kPorts)),
+                  (std::string(text).find("policy") != std::string::npos ? std::vector<int>{67, 1530, 1900}
+                                                                         : std::vector<int>{}))
+            << text;
 }
 
 TEST(FirewallRules, IptablesDropsOfTheSearchPortsAreFound) {
@@ -120,6 +191,14 @@ TEST(FirewallRules, IptablesDropsOfTheSearchPortsAreFound) {
         {"TCP", "-A INPUT -p tcp -m tcp --dport 1900 -j DROP", {}},
         {"output", "-A OUTPUT -p udp -m udp --dport 1900 -j DROP", {}},
         {"policy", ":INPUT DROP [0:0]\n-A INPUT -p udp -m udp --dport 67 -j ACCEPT", {1530, 1900}},
+        {"with counters", "[3:120] -A INPUT -p udp -m udp --dport 1900 -j DROP", {1900}},
+        {"UDP-Lite is not UDP", "-A INPUT -p udplite -j DROP", {}},
+        {"dropped for some senders only", "-A INPUT -s 10.0.0.0/8 -p udp -m udp --dport 1900 -j DROP", {}},
+        {"dropped on one interface only", "-A INPUT -i wlan0 -p udp -m udp --dport 1900 -j DROP", {}},
+        {"a negated port is not judged", "-A INPUT -p udp -m udp ! --dport 1900 -j DROP", {}},
+        {"accepted for some senders only, then dropped",
+         "-A INPUT -s 10.0.0.0/8 -p udp -m udp --dport 1900 -j ACCEPT\n-A INPUT -p udp -j DROP",
+         {67, 1530, 1900}},
     };
     for (const Case& c : cases) {
         const std::string saved =
@@ -257,6 +336,24 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
         EXPECT_EQ(hints[1].code, "firewall-unchecked");
         EXPECT_NE(hints[1].text.find("needs root"), std::string::npos);
     }
+}
+
+TEST(DiagnosisHints, FirewallRuleTextsAreShownWithTheirControlBytesEscaped) {
+    DiagnosisFacts f = Facts();
+    f.firewall.checked = true;
+    f.firewall.tool = "nft";
+    f.firewall.drops = {{1900, "iifname \"\x1b]0;owned\x07\" udp dport 1900 drop\r\nfake line"}};
+    const auto hints = DiagnosisHints(f);
+    const auto drop = std::find_if(hints.begin(), hints.end(),
+                                   [](const DiagnosisHint& h) { return h.code == "firewall-drops"; });
+    ASSERT_NE(drop, hints.end());
+    EXPECT_NE(drop->text.find("'iifname \"\\x1b]0;owned\\x07\" udp dport 1900 drop\\x0d\\x0afake line'"),
+              std::string::npos)
+        << drop->text;
+    const std::string text = DiagnosisText(f, hints);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\x07'), std::string::npos);
+    EXPECT_EQ(text.find("\nfake line"), std::string::npos);
 }
 
 TEST(DiagnosisReport, JsonHasTheSixKeysAndAReasonOnlyForRejections) {

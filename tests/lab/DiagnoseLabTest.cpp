@@ -20,6 +20,7 @@
 namespace {
 
 using namespace lab;
+namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -290,6 +291,38 @@ TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
     for (const JsonValue& a : d.at("answers"))
         if (Text(a, "from") == lab.Device(1).ip) ports.insert(a.at("port").get<double>());
     EXPECT_EQ(ports, std::set<double>{67});
+}
+
+TEST(Diagnose, FirewallRulesForSomeSendersOrForUdpLiteAreNoDropForEveryoneAndNoNftOnPathRuns) {
+    const Lab& lab = CurrentLab();
+    // Drops of the search ports that spare the device: for one foreign
+    // network only, on another interface only, and for UDP-Lite.
+    ASSERT_EQ(
+        std::system("nft add table inet lab && "
+                    "nft add chain inet lab in '{ type filter hook input priority 0; policy accept; }' && "
+                    "nft add rule inet lab in ip saddr 10.0.0.0/8 udp dport 1900 drop && "
+                    "nft add rule inet lab in iifname lo udp dport '{ 67, 1530 }' drop && "
+                    "nft add rule inet lab in udplite dport '{ 67, 1530, 1900 }' drop"),
+        0);
+    // A program named nft on PATH, before the system folders, that leaves a
+    // mark when it runs: the reader must not start it.
+    const std::string planted = ScratchPath("planted");
+    const std::string mark = planted + "/ran";
+    fs::create_directories(planted);
+    WriteFile(planted + "/nft", "#!/bin/sh\ntouch '" + mark + "'\necho '{\"nftables\": []}'\n");
+    fs::permissions(planted + "/nft", fs::perms::owner_all);
+    ::setenv("PATH", (planted + ":" + std::getenv("PATH")).c_str(), 1);
+    Simulator sim = StartSimulator(lab.Device(1), {"--no-alive"});
+    const JsonValue d = Diagnose({"--wait", "1"});
+    EXPECT_FALSE(fs::exists(mark)) << "the nft found on PATH ran";
+    const std::set<std::string> codes = HintCodes(d);
+    EXPECT_FALSE(codes.count("firewall-drops")) << HintText(d, "firewall-drops");
+    EXPECT_FALSE(codes.count("firewall-unchecked")) << HintText(d, "firewall-unchecked");
+    // The device's answers all arrive.
+    std::set<double> ports;
+    for (const JsonValue& a : d.at("answers"))
+        if (Text(a, "from") == lab.Device(1).ip) ports.insert(a.at("port").get<double>());
+    EXPECT_EQ(ports, (std::set<double>{67, 1530, 1900}));
 }
 
 TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {
