@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,10 @@ cairo_t* MeasuringContext() {
     static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     return cairo_create(surface);
 }
+
+struct GObjectUnref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
 
 // The last position, at most `limit`, just before a space run: where a
 // text trimmed at words may end with the ellipsis.
@@ -174,7 +179,8 @@ std::optional<std::size_t> TextLayout::EllipsizedLength(std::string_view text, c
     const std::size_t to = lines[paragraphEnd].end;
     std::string paragraph(text.substr(from, to - from));
     if (paragraphEnd == last) paragraph += kEllipsis;
-    PangoLayout* trial = pango_layout_copy(layout_);
+    const std::unique_ptr<PangoLayout, GObjectUnref> owned(pango_layout_copy(layout_));
+    PangoLayout* trial = owned.get();
     if (noWrap) pango_layout_set_width(trial, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
     pango_layout_set_height(trial, -static_cast<int>(last - first + 1));
     pango_layout_set_ellipsize(trial, PANGO_ELLIPSIZE_END);
@@ -186,7 +192,6 @@ std::optional<std::size_t> TextLayout::EllipsizedLength(std::string_view text, c
             kept = std::min(kept, *start);
             break;
         }
-    g_object_unref(trial);
     return from + kept;
 }
 
