@@ -13,11 +13,16 @@
 # program's code has the landing instructions (endbr64) that -fcf-protection
 # puts there, and hardening-check is asked for the rest.
 #
-#   HardeningTest.sh BUILD_DIR HELPER_BUILT(0|1)
+#   HardeningTest.sh BIN_DIR VERSION
+# CTest: install.Hardening LABELS install TIMEOUT 120
+#
+# Like every shell test it finds the build folder in SCOUTREL_BINARY_DIR;
+# the helper is expected when the build made it (BIN_DIR/scoutrel-port67).
 set -uo pipefail
 
-build_dir=$1
-helper_built=$2
+build_dir=${SCOUTREL_BINARY_DIR:?the build folder}
+helper_built=0
+[ -e "${1:?the bin folder}/scoutrel-port67" ] && helper_built=1
 
 if ! command -v hardening-check >/dev/null; then
     echo "FAIL: hardening-check is not installed (package devscripts; scripts/install-deps.sh installs it)" >&2
