@@ -33,8 +33,8 @@ int ExitCode(const ProcessOutput& run) {
 
 TEST(ProcessLauncher, RunsByPathWithTheGivenEnvironmentAndCapturesOnlyStandardOutput) {
     ::setenv("SCOUTREL_LAUNCHER_TEST_SECRET", "leaked", 1);
-    const std::optional<ProcessOutput> run =
-        RunForOutput({"/bin/sh", "-c", "env; echo to-stderr >&2; exit 3"}, Exact({"A=1", "LC_ALL=C"}), 4096, 5s);
+    const std::optional<ProcessOutput> run = RunForOutput(
+        {"/bin/sh", "-c", "env; echo to-stderr >&2; exit 3"}, Exact({"A=1", "LC_ALL=C"}), 4096, 5s);
     ::unsetenv("SCOUTREL_LAUNCHER_TEST_SECRET");
     ASSERT_TRUE(run);
     EXPECT_EQ(ExitCode(*run), 3);
@@ -62,8 +62,7 @@ TEST(ProcessLauncher, HandsDownNoDescriptorButTheStandardStreams) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);  // inheritable on purpose
     const UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
-    const std::optional<ProcessOutput> run =
-        RunForOutput({"/bin/ls", "/proc/self/fd"}, Exact({}), 4096, 5s);
+    const std::optional<ProcessOutput> run = RunForOutput({"/bin/ls", "/proc/self/fd"}, Exact({}), 4096, 5s);
     ASSERT_TRUE(run);
     // The standard streams, and the listing's own descriptor of the folder.
     EXPECT_EQ(run->out, "0\n1\n2\n3\n");
