@@ -95,6 +95,12 @@ void CSearchDeviceBroadcastThread::SendRequestTo(const SearchPacket* packet, con
                     throw std::invalid_argument("the port-67 helper sends only the search request");
                 helper->SendRequest(destination.address().to_v4().to_uint());
             } else {
+                // While a refused bind waits for the helper the socket is
+                // open but unbound: a send then would go out from a port of
+                // the system's choosing.
+                boost::system::error_code ec;
+                if (socket.is_open() && socket.local_endpoint(ec).port() == 0)
+                    throw boost::system::system_error(boost::asio::error::not_connected, "not bound");
                 socket.send_to(boost::asio::buffer(packet, SearchProtocol::kPacketSize), destination);
             }
         }
