@@ -106,8 +106,13 @@ protected:
     }
     // Runs an xdotool command line beside the message loop.
     void Type(const std::string& arguments) {
-        typing =
-            std::thread([arguments] { std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()); });
+        // A key that xdotool could not type shows in what the test then
+        // sees; its status is not needed here (a fortified C library asks
+        // for it to be taken).
+        typing = std::thread([arguments] {
+            [[maybe_unused]] const int status =
+                std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+        });
     }
 
     static inline PrivateDisplay server;
