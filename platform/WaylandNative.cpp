@@ -41,8 +41,8 @@ void OutputScale(void* data, wl_output*, int32_t factor) {
     auto* scales = static_cast<OutputScales*>(data);
     scales->largest = std::max(scales->largest, static_cast<int>(factor));
 }
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText,
-                                             OutputText};
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
+                                            OutputScale,    OutputText, OutputText};
 
 void ScaleGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* scales = static_cast<OutputScales*>(data);
@@ -125,8 +125,8 @@ struct WaylandGlobals {
             c->compositor_ = static_cast<wl_compositor*>(
                 wl_registry_bind(registry, name, &wl_compositor_interface, std::min<uint32_t>(version, 4)));
         } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0) {
-            c->activation_ =
-                static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+            c->activation_ = static_cast<xdg_activation_v1*>(
+                wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
         }
     }
 };
@@ -186,7 +186,8 @@ bool WaylandConnection::Present(SDL_Window* window, WaylandSurfaceBuffers& buffe
     wl_display_dispatch_queue_pending(display_, queue_);
     const int width = pixels.PixelWidth(), height = pixels.PixelHeight();
     auto& list = buffers.buffers;
-    std::erase_if(list, [&](const auto& b) { return !b->busy && (b->width != width || b->height != height); });
+    std::erase_if(list,
+                  [&](const auto& b) { return !b->busy && (b->width != width || b->height != height); });
     auto free = std::find_if(list.begin(), list.end(), [](const auto& b) { return !b->busy; });
     WaylandSurfaceBuffers::Buffer* target = nullptr;
     if (free != list.end()) {
@@ -208,7 +209,8 @@ bool WaylandConnection::Present(SDL_Window* window, WaylandSurfaceBuffers& buffe
     wl_region* input = compositor_ ? wl_compositor_create_region(compositor_) : nullptr;
     for (const Rect& unit : outline) {
         if (input) wl_region_add(input, unit.left, unit.top, unit.Width(), unit.Height());
-        const int left = std::clamp(unit.left * scale, 0, width), right = std::clamp(unit.right * scale, 0, width);
+        const int left = std::clamp(unit.left * scale, 0, width),
+                  right = std::clamp(unit.right * scale, 0, width);
         const int top = std::clamp(unit.top * scale, 0, height);
         const int bottom = std::clamp(unit.bottom * scale, 0, height);
         if (right <= left) continue;
@@ -224,7 +226,8 @@ bool WaylandConnection::Present(SDL_Window* window, WaylandSurfaceBuffers& buffe
     // Nothing is promised opaque: the compositor blends the cut corners.
     wl_surface_set_opaque_region(surface, nullptr);
     // Buffer scales came with version 3 of the surface.
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= 3) wl_surface_set_buffer_scale(surface, scale);
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= 3)
+        wl_surface_set_buffer_scale(surface, scale);
     wl_surface_attach(surface, target->buffer, 0, 0);
     wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
     target->busy = true;
