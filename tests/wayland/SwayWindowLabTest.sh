@@ -18,7 +18,7 @@ set -uo pipefail
 # an early exit of grep would fail the listing that fills the pipe.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/tests/lab/netlab.sh"
+netlab="$here/lab/netlab.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     exec "$netlab" --devices 3 --timeout 150 -- "${BASH_SOURCE[0]}" --inside "${1:?xwayland or native}" \
@@ -39,8 +39,8 @@ fail() {
     exit 1
 }
 
-# shellcheck source=../lab/lab-window-session.sh
-source "$here/tests/lab/lab-window-session.sh"
+# shellcheck source=../../lab/lab-window-session.sh
+source "$here/lab/lab-window-session.sh"
 # shellcheck source=sway-session.sh
 source "$here/tests/wayland/sway-session.sh"
 # The session goes first: the lab's cleanup waits for every child.
