@@ -54,8 +54,8 @@ protected:
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data);
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data);
             if (data) XFree(data);
             if (count == 1) return;
             usleep(50000);
@@ -89,7 +89,8 @@ TEST_F(SdlHostWindowManagerTest, CaptionPressIsMovedByTheWindowManagerAndOtherPr
     dialog.beforeTimeout = [&] { after = NativeRect(dialog); };
     EXPECT_EQ(dialog.DoModal(), -2);
     ASSERT_FALSE(before.IsEmpty());
-    EXPECT_EQ(after.TopLeft(), (before.TopLeft() + Point{60, 30})) << "the window manager moved it with the pointer";
+    EXPECT_EQ(after.TopLeft(), (before.TopLeft() + Point{60, 30}))
+        << "the window manager moved it with the pointer";
     EXPECT_EQ(dialog.RectInParent().TopLeft(), after.TopLeft()) << "the window's rectangle follows";
     ASSERT_EQ(dialog.presses.size(), 1u) << "the band press went to the window manager, not the window";
     EXPECT_EQ(dialog.presses[0], (Point{20, 60}));
