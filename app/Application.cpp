@@ -37,11 +37,17 @@ BOOL CScoutrelApp::InitInstance() {
     // One copy per user and display session: a second one asks the first to
     // come to the front and ends without a word. When the lock cannot be had
     // for any other reason, this copy runs without it.
+    // What the launcher gave this copy so that its window may take the
+    // focus goes to the running copy, or to this copy's own first window;
+    // the programs this copy starts do not inherit it.
+    const platform::ActivationToken launcher = platform::ActivationToken::TakeFromEnvironment();
     SingleInstanceLock::Outcome outcome = SingleInstanceLock::Outcome::kUnavailable;
-    m_pInstanceLock = SingleInstanceLock::Acquire(outcome);
+    m_pInstanceLock =
+        SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
+    host.SetNextActivation(launcher);
 
     if (!CreateConfigFiles()) {
         const std::string text(GetConfigErrorMessage(GetLanguageIndex()));
@@ -66,7 +72,11 @@ BOOL CScoutrelApp::InitInstance() {
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.
     host.SetRaiseTarget(dialog.Ref());
-    if (m_pInstanceLock) m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
+    if (m_pInstanceLock) {
+        m_pInstanceLock->StartListening([&host](const LaunchTokens& tokens) {
+            host.RequestRaise({tokens.activationToken, tokens.startupId});
+        });
+    }
     dialog.DoModal();
     // The listener stops before the host and the window go.
     m_pInstanceLock.reset();

@@ -2,14 +2,28 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "mainwindow/ScoutrelDlg.h"
 
-CScoutrelHost::CScoutrelHost() {
+namespace {
+
+// The name of the desktop entry (io.scoutrel.Scoutrel.desktop): Wayland
+// compositors find the program's name and icon by it.
+constexpr const char* kApplicationId = "io.scoutrel.Scoutrel";
+
+}  // namespace
+
+CScoutrelHost::CScoutrelHost() : platform::SdlHost(kApplicationId) {
     const Uint32 type = SDL_RegisterEvents(1);
     wakeEventType_ = type == static_cast<Uint32>(-1) ? 0 : type;
 }
 
-void CScoutrelHost::RequestRaise() {
+void CScoutrelHost::RequestRaise(platform::ActivationToken launcher) {
+    {
+        const std::lock_guard<std::mutex> guard(launcherLock_);
+        launcher_ = std::move(launcher);
+    }
     raiseRequested_.store(true);
     if (wakeEventType_ == 0) return;
     SDL_Event event{};
@@ -20,7 +34,13 @@ void CScoutrelHost::RequestRaise() {
 bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
     const bool more = platform::SdlHost::WaitForInput(timeoutMs);
     if (raiseRequested_.exchange(false)) {
-        if (platform::Window* window = raiseTarget_.Get()) window->Post(WM_RAISE_MAIN_WINDOW);
+        if (platform::Window* window = raiseTarget_.Get()) {
+            {
+                const std::lock_guard<std::mutex> guard(launcherLock_);
+                SetNextActivation(std::exchange(launcher_, {}));
+            }
+            window->Post(WM_RAISE_MAIN_WINDOW);
+        }
     }
     return more;
 }
