@@ -6,6 +6,8 @@
 // an X server of its own and starts openbox on it.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,20 +49,28 @@ protected:
             _exit(127);
         }
         ASSERT_GT(windowManager, 0);
-        // Ready once it names its check window on the root window.
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 200; ++i) {
+        // Ready once it manages a window: its check window may come before
+        // it takes map requests.
+        const ::Window probe =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, probe);
+        const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
+        bool managed = false;
+        for (int i = 0; i < 200 && !managed; ++i) {
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data);
+            XGetWindowProperty(display, DefaultRootWindow(display), clients, 0, 1024, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data);
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long k = 0; ids && k < count; ++k) managed = managed || ids[k] == probe;
             if (data) XFree(data);
-            if (count == 1) return;
-            usleep(50000);
+            if (!managed) usleep(50000);
         }
-        FAIL() << "openbox did not start";
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        ASSERT_TRUE(managed) << "openbox did not start";
     }
     void TearDown() override {
         SdlScreenFixture::TearDown();
@@ -81,11 +91,13 @@ TEST_F(SdlHostWindowManagerTest, CaptionPressIsMovedByTheWindowManagerAndOtherPr
         const int x = before.left, y = before.top;
         auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
         // A drag by the band, then a press below it where the window is now.
-        Type("mousemove " + at(x + 50, y + 10) + " mousedown 1 mousemove " + at(x + 60, y + 15) +
-             " mousemove " + at(x + 80, y + 25) + " mousemove " + at(x + 110, y + 40) +
+        // The pauses are a hand's: the window manager follows the pointer
+        // from when it hears the request.
+        Type("mousemove " + at(x + 50, y + 10) + " mousedown 1 sleep 0.3 mousemove " + at(x + 60, y + 15) +
+             " sleep 0.05 mousemove " + at(x + 80, y + 25) + " sleep 0.05 mousemove " + at(x + 110, y + 40) +
              " sleep 0.3 mouseup 1 sleep 0.5 mousemove " + at(x + 60 + 20, y + 30 + 60) + " click 1");
     };
-    dialog.timeoutMs = 3500;
+    dialog.timeoutMs = 4000;
     dialog.beforeTimeout = [&] { after = NativeRect(dialog); };
     EXPECT_EQ(dialog.DoModal(), -2);
     ASSERT_FALSE(before.IsEmpty());

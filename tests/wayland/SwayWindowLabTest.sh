@@ -9,7 +9,8 @@
 #     compositor moves it; the program only asks);
 #   - after the move, a row click and Log In open the device's page;
 #   - with another window in front, a second copy (started with a launcher's
-#     token) gives the first copy the focus, and ends;
+#     token) gives the first copy the focus, and ends; natively, one started
+#     with a token the compositor never gave out does not;
 #   - Escape from the seat's keyboard ends the window and the program.
 #
 #   SwayWindowLabTest.sh xwayland|native BIN_DIR
@@ -140,7 +141,14 @@ for _ in $(seq 100); do
 done
 [ "$focused" = 0 ] || fail "the other window did not take the focus"
 if [ "$mode" = native ]; then
-    token=$(as_nobody "$SWAY_DIR/bin/scoutrel-activation-token") || fail "no activation token from sway"
+    # The window is activated with the launcher's token, not one of its own:
+    # a token the compositor never gave out brings it nothing.
+    copy_seconds=20 start_copy XDG_ACTIVATION_TOKEN=not-a-token >>"$LAB_DIR/second.log" 2>&1 ||
+        fail "the second copy with an unknown token did not end: $(cat "$LAB_DIR/second.log")"
+    sleep 1
+    locate
+    [ "$focused" = 0 ] || fail "a token the compositor never gave out brought the window the focus"
+    token=$(as_nobody timeout 10 "$SWAY_DIR/bin/scoutrel-activation-token") || fail "no activation token from sway"
     launcher=(XDG_ACTIVATION_TOKEN="$token")
 else
     launcher=(DESKTOP_STARTUP_ID="scoutrel-test-launch_TIME$(date +%s)")
