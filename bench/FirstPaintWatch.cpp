@@ -21,12 +21,14 @@
 // program prints goes to standard error.
 //
 // Prints one line of KEY=VALUE figures: first-paint-ms (exec to the first
-// painted pixel), mapped-ms (exec to the window's map), and with --after
+// painted pixel), mapped-ms (exec to the window's map), cpu-ms (processor
+// time the program had used by its first paint, all threads), and with --after
 // rss-kb, with --idle idle-cpu-ms. Exits 0, or 1 when the program ended or
 // painted nothing within the timeout (default 20 s), 2 for a usage error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <poll.h>
@@ -186,6 +188,24 @@ double CpuMs(pid_t pid) {
     return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Processor time of all the process's threads so far, in milliseconds, to the
+// nanosecond (the scheduler's own account): on a busy machine a steadier
+// figure than the time on the clock.
+double RunTimeMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder) return -1;
+    unsigned long long ns = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long onCpu = 0;
+        if (schedstat >> onCpu) ns += onCpu;
+    }
+    closedir(folder);
+    return ns / 1e6;
+}
+
 bool StillRuns(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;
@@ -260,7 +280,7 @@ int main(int argc, char** argv) {
 
     // New top-level windows, and whether they were mapped.
     std::map<::Window, bool> windows;
-    double mapped = -1, painted = -1;
+    double mapped = -1, painted = -1, cpuAtPaint = -1;
     const double deadline = start + options->timeoutSeconds * 1000;
     auto lookAtWindows = [&] {
         for (const auto& [window, isMapped] : windows) {
@@ -292,7 +312,10 @@ int main(int argc, char** argv) {
             XDamageSubtract(display, damage, None, None);
             look = true;
         }
-        if (look && lookAtWindows()) painted = NowMs();
+        if (look && lookAtWindows()) {
+            painted = NowMs();
+            cpuAtPaint = RunTimeMs(pid);
+        }
     }
     if (painted < 0) {
         std::fprintf(stderr, "bench_first_paint: %s\n",
@@ -300,7 +323,7 @@ int main(int argc, char** argv) {
         EndProgram(pid);
         return 1;
     }
-    std::printf("first-paint-ms=%.1f mapped-ms=%.1f", painted - start, mapped - start);
+    std::printf("first-paint-ms=%.1f mapped-ms=%.1f cpu-ms=%.1f", painted - start, mapped - start, cpuAtPaint);
     if (options->afterSeconds >= 0) {
         SleepMs(options->afterSeconds * 1000);
         std::printf(" rss-kb=%ld", ResidentKb(pid));

@@ -10,7 +10,9 @@
 #
 # Warm starts alternate between the two programs; each cold start follows a
 # drop of the page cache (only when /proc/sys/vm/drop_caches is writable).
-# Prints each figure, the medians and the ratio program / xmessage, then the
+# Prints each figure, the medians and the ratio program / xmessage (with the
+# processor time each had used by its first paint, a figure less shaken by
+# other work on the machine), then the
 # program's resident memory once its first countdown is over and the
 # processor time it uses while idle after it. The figures of one run belong
 # together; compare ratios, not times, between runs on a busy machine.
@@ -51,16 +53,18 @@ mkdir -m 0700 "$scratch/home" "$scratch/runtime"
 export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
 unset XDG_DATA_HOME
 
-# Prints the first-paint time of one start in milliseconds.
+# Prints the first-paint time of one start and the processor time the
+# program had used by then, in milliseconds.
 first_paint() {
-    local line
+    local line wall cpu
     line=$("$watch" --netns -- "$@" 2>>"$scratch/programs.log") || {
         echo "startup-bench: no first paint for $1 (see below)" >&2
         tail -5 "$scratch/programs.log" >&2
         exit 1
     }
-    line=${line#first-paint-ms=}
-    echo "${line%% *}"
+    wall=${line#first-paint-ms=}
+    cpu=${line#*cpu-ms=}
+    echo "${wall%% *} ${cpu%% *}"
 }
 
 drop_caches() {
@@ -75,28 +79,27 @@ median() {
 # Runs both programs RUNS times, alternating which goes first, and prints
 # the figures and their medians.
 compare() {
-    local kind=$1 runs=$2 drop=$3 i
-    local ours=() theirs=()
+    local kind=$1 runs=$2 drop=$3 i wall cpu
+    local ours=() theirs=() ours_cpu=() theirs_cpu=()
     for ((i = 0; i < runs; i++)); do
-        if ((i % 2 == 0)); then
+        for who in $((i % 2)) $((1 - i % 2)); do
             $drop && drop_caches
-            ours+=("$(first_paint "$program")")
-            $drop && drop_caches
-            theirs+=("$(first_paint "$xmessage" "Scoutrel start-up benchmark")")
-        else
-            $drop && drop_caches
-            theirs+=("$(first_paint "$xmessage" "Scoutrel start-up benchmark")")
-            $drop && drop_caches
-            ours+=("$(first_paint "$program")")
-        fi
+            if ((who == 0)); then
+                read -r wall cpu < <(first_paint "$program")
+                ours+=("$wall")
+                ours_cpu+=("$cpu")
+            else
+                read -r wall cpu < <(first_paint "$xmessage" "Scoutrel start-up benchmark")
+                theirs+=("$wall")
+                theirs_cpu+=("$cpu")
+            fi
+        done
     done
-    local m_ours m_theirs
-    m_ours=$(median "${ours[@]}")
-    m_theirs=$(median "${theirs[@]}")
     printf '%-5s scoutrel ms: %s\n' "$kind" "${ours[*]}"
     printf '%-5s xmessage ms: %s\n' "$kind" "${theirs[*]}"
-    awk -v k="$kind" -v a="$m_ours" -v b="$m_theirs" -v n="$runs" \
-        'BEGIN { printf "%-5s median of %d: scoutrel %.1f ms, xmessage %.1f ms, ratio %.2f\n", k, n, a, b, a / b }'
+    awk -v k="$kind" -v n="$runs" -v a="$(median "${ours[@]}")" -v b="$(median "${theirs[@]}")" \
+        -v c="$(median "${ours_cpu[@]}")" -v d="$(median "${theirs_cpu[@]}")" \
+        'BEGIN { printf "%-5s median of %d: scoutrel %.1f ms, xmessage %.1f ms, ratio %.2f (processor time %.1f and %.1f ms)\n", k, n, a, b, a / b, c, d }'
 }
 
 echo "startup-bench: exec to first painted pixel on Xvfb ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
