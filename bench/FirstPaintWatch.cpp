@@ -318,12 +318,14 @@ int main(int argc, char** argv) {
         }
     }
     if (painted < 0) {
-        std::fprintf(stderr, "bench_first_paint: %s\n",
-                     StillRuns(pid) ? "no window was painted in time" : "the program ended before it painted");
+        std::fprintf(
+            stderr, "bench_first_paint: %s\n",
+            StillRuns(pid) ? "no window was painted in time" : "the program ended before it painted");
         EndProgram(pid);
         return 1;
     }
-    std::printf("first-paint-ms=%.1f mapped-ms=%.1f cpu-ms=%.1f", painted - start, mapped - start, cpuAtPaint);
+    std::printf("first-paint-ms=%.1f mapped-ms=%.1f cpu-ms=%.1f", painted - start, mapped - start,
+                cpuAtPaint);
     if (options->afterSeconds >= 0) {
         SleepMs(options->afterSeconds * 1000);
         std::printf(" rss-kb=%ld", ResidentKb(pid));
