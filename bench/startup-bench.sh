@@ -37,8 +37,8 @@ fi
 program=$(readlink -f "$build/bin/scoutrel")
 watch=$(readlink -f "$build/bin/bench_first_paint")
 
-# shellcheck source=../tests/with-xvfb.sh
-source tests/with-xvfb.sh
+# shellcheck source=../lab/with-xvfb.sh
+source lab/with-xvfb.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/startup-bench.XXXXXX")
 trap 'xvfb_stop; rm -rf "$scratch"' EXIT
 # A black root: a window that is mapped but not yet painted is one colour.
