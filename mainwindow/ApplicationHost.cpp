@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "mainwindow/ScoutrelDlg.h"
 
 CScoutrelHost::CScoutrelHost() {
@@ -18,6 +20,13 @@ void CScoutrelHost::RequestRaise() {
 }
 
 bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
+    // The loop waits only once everything due is handled and painted, and a
+    // shown window was painted and presented when it was shown.
+    if (shownTask_) {
+        const std::function<void()> task = std::exchange(shownTask_, nullptr);
+        task();
+        return true;
+    }
     const bool more = platform::SdlHost::WaitForInput(timeoutMs);
     if (raiseRequested_.exchange(false)) {
         if (platform::Window* window = raiseTarget_.Get()) window->Post(WM_RAISE_MAIN_WINDOW);
