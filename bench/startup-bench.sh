@@ -54,14 +54,18 @@ export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/runtime
 unset XDG_DATA_HOME
 
 # Prints the first-paint time of one start and the processor time the
-# program had used by then, in milliseconds.
+# program had used by then, in milliseconds. A start that failed (a busy
+# server may refuse a connection now and then) is tried again, twice.
 first_paint() {
-    local line wall cpu
-    line=$("$watch" --netns -- "$@" 2>>"$scratch/programs.log") || {
-        echo "startup-bench: no first paint for $1 (see below)" >&2
-        tail -5 "$scratch/programs.log" >&2
-        exit 1
-    }
+    local line wall cpu attempt
+    for attempt in 1 2 3; do
+        line=$("$watch" --netns -- "$@" 2>>"$scratch/programs.log") && break
+        if ((attempt == 3)); then
+            echo "startup-bench: no first paint for $1 (see below)" >&2
+            tail -5 "$scratch/programs.log" >&2
+            exit 1
+        fi
+    done
     wall=${line#first-paint-ms=}
     cpu=${line#*cpu-ms=}
     echo "${wall%% *} ${cpu%% *}"
