@@ -86,7 +86,8 @@ void InterfaceMonitor::Run() {
         pollfd fds[2] = {{events_->Fd(), POLLIN, 0}, {stopEvent_.get(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, timeoutMs);
         if (ready < 0 && errno != EINTR) {
-            LogSystem::WriteLog("Interface Monitor Error : poll failed, the interfaces are no longer followed  ");
+            LogSystem::WriteLog(
+                "Interface Monitor Error : poll failed, the interfaces are no longer followed  ");
             return;
         }
         if (ready > 0 && fds[1].revents != 0) return;

@@ -33,7 +33,8 @@ public:
     // Called on the monitor's thread with the new list and what changed
     // from the one before (never empty). It may take its time; messages that
     // come meanwhile are handled after it returns.
-    using Listener = std::function<void(const LocalInterfaceList& now, const std::vector<InterfaceChange>& changes)>;
+    using Listener =
+        std::function<void(const LocalInterfaceList& now, const std::vector<InterfaceChange>& changes)>;
 
     explicit InterfaceMonitor(Listener listener);
     // Stops the thread.

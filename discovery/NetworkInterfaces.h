@@ -11,15 +11,15 @@
 #include <vector>
 
 struct LocalInterface {
-    std::string name;         // the link's name, "eth0"
-    int index = 0;            // the link's interface index
-    std::string address;      // this address, dotted IPv4
-    int prefixLength = 0;     // of the address's network, 0..32
-    std::string broadcast;    // the network's broadcast address, dotted; empty when none
-    unsigned flags = 0;       // the link's IFF_* flags (net/if.h)
-    bool up = false;          // IFF_UP: the link is switched on
-    bool multicast = false;   // IFF_MULTICAST
-    bool loopback = false;    // IFF_LOOPBACK
+    std::string name;        // the link's name, "eth0"
+    int index = 0;           // the link's interface index
+    std::string address;     // this address, dotted IPv4
+    int prefixLength = 0;    // of the address's network, 0..32
+    std::string broadcast;   // the network's broadcast address, dotted; empty when none
+    unsigned flags = 0;      // the link's IFF_* flags (net/if.h)
+    bool up = false;         // IFF_UP: the link is switched on
+    bool multicast = false;  // IFF_MULTICAST
+    bool loopback = false;   // IFF_LOOPBACK
 
     // Whether `other` (dotted IPv4) lies in this address's network (the
     // first prefixLength bits agree); false for texts that are no address

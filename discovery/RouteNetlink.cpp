@@ -149,7 +149,8 @@ bool RouteNetlinkSocket::Dump(std::uint16_t type, std::uint8_t family,
             error_ = ErrorText("routing netlink dump");
             return false;
         }
-        const int result = mnl_cb_run(buffer, static_cast<std::size_t>(length), sequence, portId_, callback, data);
+        const int result =
+            mnl_cb_run(buffer, static_cast<std::size_t>(length), sequence, portId_, callback, data);
         if (result == MNL_CB_STOP) return true;
         if (result < 0) {
             error_ = ErrorText("routing netlink dump");

@@ -139,8 +139,8 @@ TEST_F(Interfaces, AnAddressThatGoesIsLetGoAndItsSocketClosed) {
     ASSERT_TRUE(HasThreadOn(SecondAddress()));
     ASSERT_FALSE(UdpPortsBoundTo(SecondAddress()).empty());
     ASSERT_TRUE(RemoveSecondAddress());
-    EXPECT_TRUE(WaitUntil([&] { return !HasThreadOn(SecondAddress()) && UdpPortsBoundTo(SecondAddress()).empty(); },
-                          1s))
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !HasThreadOn(SecondAddress()) && UdpPortsBoundTo(SecondAddress()).empty(); }, 1s))
         << engine.Log();
     EXPECT_TRUE(engine.Log().find("Interface Gone, Release Search Thread, IP = " + SecondAddress()) !=
                 std::string::npos);
@@ -207,7 +207,9 @@ TEST_F(Interfaces, ABurstOfChangesMakesOneReactionAndFlapsAtMostOneSearchASecond
     for (const Engine::Reaction& r : reactions) {
         if (r.what.searchedAddresses.empty()) continue;
         ++searches;
-        if (lastSearch) EXPECT_GE(r.at - *lastSearch, 950ms);
+        if (lastSearch) {
+            EXPECT_GE(r.at - *lastSearch, 950ms);
+        }
         lastSearch = r.at;
     }
     EXPECT_GE(searches, 2);
@@ -256,8 +258,8 @@ TEST_F(InterfacesCommand, ADeviceThatOnlyAnnouncesItselfOnTheSecondNetworkIsList
     const Lab& lab = CurrentLab();
     // The multicast route names pc0; the device on pc1's network answers no
     // search to the group or by broadcast, it only says it is alive.
-    Simulator announcer = StartSimulator(
-        lab.Device(2), {"--only", "ssdp", "--unicast-only", "--id", "notify-only", "--alive-interval", "0.5"});
+    Simulator announcer = StartSimulator(lab.Device(2), {"--only", "ssdp", "--unicast-only", "--id",
+                                                         "notify-only", "--alive-interval", "0.5"});
     const ProgramRun run = RunScoutrel({"--list", "--wait", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(lab.Device(2).ip), std::string::npos) << run.out << announcer.Log();
