@@ -18,7 +18,7 @@
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/SearchManager.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
 #include "tests/lab/WireLiterals.h"
 
 namespace {
