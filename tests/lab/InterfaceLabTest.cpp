@@ -20,6 +20,7 @@
 #include "discovery/SearchManager.h"
 #include "lab/LabHarness.h"
 #include "tests/lab/WireLiterals.h"
+#include "tests/support/JsonParse.h"
 
 namespace {
 
@@ -252,6 +253,38 @@ TEST_F(InterfacesCommand, WatchListsTheDeviceOfANetworkThatAppearsAtOnce) {
     // Long before the next ten-second round.
     EXPECT_TRUE(waitForLineWith(lab.Device(2).ip, 1500ms)) << second.Log();
     EXPECT_EQ(watch.Stop(SIGINT), 0);
+}
+
+TEST_F(InterfacesCommand, DiagnoseShowsTheInterfaceChangesItSawWhileItWaited) {
+    const Lab& lab = CurrentLab();
+    ASSERT_TRUE(RunIp({"addr", "del", lab.computerIp2 + "/16", "dev", "pc1"}));
+    Simulator second = StartSimulator(lab.Device(2), {"--no-alive", "--id", "net-2"});
+    Process diagnose = Process::Start({BinaryPath("scoutrel"), "--diagnose", "--json", "--wait", "3"}, {},
+                                      ScratchPath("diagnose-err"), true);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(RunIp({"addr", "add", lab.computerIp2 + "/16", "dev", "pc1"}));
+    const std::string out = diagnose.ReadAll(15s);
+    ASSERT_EQ(diagnose.Wait(5s), 0);
+    const std::optional<JsonValue> diagnosis = ParseJson(out);
+    ASSERT_TRUE(diagnosis) << out;
+    // The interfaces the engine started from, then what changed.
+    for (const JsonValue& i : diagnosis->at("interfaces")) EXPECT_NE(Text(i, "address"), lab.computerIp2);
+    const JsonValue& changes = diagnosis->at("interface_changes");
+    ASSERT_EQ(changes.size(), 1u) << out;
+    EXPECT_EQ(Text(changes[0], "change"), "added");
+    EXPECT_EQ(Text(changes[0].at("interface"), "name"), "pc1");
+    EXPECT_EQ(Text(changes[0].at("interface"), "address"), lab.computerIp2);
+    EXPECT_EQ(changes[0].at("searched"), true);
+    EXPECT_GT(changes[0].at("seconds").get<double>(), 0.5);
+    // The new network's socket, its search and its device's answer are in
+    // the same report.
+    bool socket = false, answered = false;
+    for (const JsonValue& s : diagnosis->at("sockets"))
+        socket = socket || Text(s, "address") == lab.computerIp2;
+    for (const JsonValue& a : diagnosis->at("answers"))
+        answered = answered || Text(a, "from") == lab.Device(2).ip;
+    EXPECT_TRUE(socket) << out;
+    EXPECT_TRUE(answered) << out << second.Log();
 }
 
 TEST_F(InterfacesCommand, ADeviceThatOnlyAnnouncesItselfOnTheSecondNetworkIsListed) {
