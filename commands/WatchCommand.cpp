@@ -93,8 +93,8 @@ void PrintEvent(const DeviceWatch::Event& e, bool json) {
 int RunWatchCommand(int argc, char** argv) {
     SearchOptions options;
     CommandLineParser parser("scoutrel", "--watch",
-                             "Searches every 10 s and prints the devices as they come and go, until stopped\n"
-                             "(Ctrl+C, SIGTERM).");
+                             "Searches every 10 s, and at once on every network the computer joins, and\n"
+                             "prints the devices as they come and go, until stopped (Ctrl+C, SIGTERM).");
     AddSearchOptions(parser, kOptionJson | kOptionProbe, options);
     if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
     const bool json = options.json;
