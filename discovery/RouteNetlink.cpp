@@ -144,8 +144,7 @@ bool RouteNetlinkSocket::Dump(std::uint16_t type, std::uint8_t family,
     for (;;) {
         const ssize_t length = mnl_socket_recvfrom(socket_, buffer, kBufferSize);
         if (length < 0) {
-            // A dump that the kernel had to start again (EINTR on the
-            // socket): the caller reads once more.
+            // Nothing came in time, or the socket failed.
             error_ = ErrorText("routing netlink dump");
             return false;
         }
@@ -153,6 +152,8 @@ bool RouteNetlinkSocket::Dump(std::uint16_t type, std::uint8_t family,
             mnl_cb_run(buffer, static_cast<std::size_t>(length), sequence, portId_, callback, data);
         if (result == MNL_CB_STOP) return true;
         if (result < 0) {
+            // The kernel's error, or a dump that a change interrupted
+            // (errno EINTR): the caller may read again.
             error_ = ErrorText("routing netlink dump");
             return false;
         }
