@@ -45,6 +45,7 @@ times=()
 for ((run = 1; run <= runs; run++)); do
     in_computer ip addr del "$address" dev "$LAB_COMPUTER_IF2" 2>/dev/null || true
     coproc WATCH { exec ip netns exec "$LAB_COMPUTER_NS" "$build/bin/scoutrel" --watch 2>/dev/null; }
+    # shellcheck disable=SC2153  # set by coproc
     watch_pid=$WATCH_PID
     out=${WATCH[0]}
     ready=

@@ -54,6 +54,7 @@ mkdir -p "$base"
 report="$LAB_DIR/listed.txt"
 "$netlab" exec computer env DISPLAY="$DISPLAY" PATH="$stubs:$PATH" SCOUTREL_BASE_DIR="$base" \
     SCOUTREL_LIST_REPORT="$report" "$bin/scoutrel" >"$LAB_DIR/program.log" 2>&1 &
+# shellcheck disable=SC2034  # ended by lab_session_cleanup
 program_pid=$!
 
 window=
