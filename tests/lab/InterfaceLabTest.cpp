@@ -191,6 +191,11 @@ TEST_F(Interfaces, ABurstOfChangesMakesOneReactionAndFlapsAtMostOneSearchASecond
     std::vector<Engine::Reaction> reactions = engine.Reactions();
     ASSERT_EQ(reactions.size(), 1u);
     EXPECT_EQ(reactions[0].what.changes.size(), 5u);
+    // The link joined the group once, whatever the number of its addresses.
+    const std::string log = engine.Log();
+    const std::string joined = "Add To Multicast Group Info, Interface : pc1";
+    EXPECT_NE(log.find(joined), std::string::npos) << log;
+    EXPECT_EQ(log.find(joined), log.rfind(joined)) << log;
     EXPECT_EQ(reactions[0].what.searchedAddresses, burst);
 
     // A link going down and up again and again, for three seconds.
@@ -214,8 +219,10 @@ TEST_F(Interfaces, ABurstOfChangesMakesOneReactionAndFlapsAtMostOneSearchASecond
         lastSearch = r.at;
     }
     EXPECT_GE(searches, 2);
-    // It ends up as it began: every address searched again.
+    // It ends up as it began: every address searched again, and the group
+    // joined again on the link that came back.
     for (const std::string& address : burst) EXPECT_TRUE(HasThreadOn(address)) << address;
+    EXPECT_EQ(GroupMemberLinks(kGroup), (std::set<std::string>{"pc0", "pc1"}));
 }
 
 }  // namespace
