@@ -80,20 +80,20 @@ std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t t
     return result;
 }
 
-// Reads the interface list and keeps it for GetLocalInterfaces; a failure
-// is logged and gives an empty list.
+// Keeps `list` for GetLocalInterfaces.
+void KeepInterfaces(const LocalInterfaceList& list) {
+    std::lock_guard<std::mutex> guard(State().interfacesLock);
+    State().interfaces = list;
+}
+
+// Reads the interface list and keeps it; a failure is logged and gives an
+// empty list.
 LocalInterfaceList ReadInterfaces() {
     LocalInterfaceList list;
     std::string error;
     if (!ReadLocalInterfaces(list, error)) WriteLog("Add To Mulitcast Group Error : %s   ", error.c_str());
-    std::lock_guard<std::mutex> guard(State().interfacesLock);
-    State().interfaces = list;
+    KeepInterfaces(list);
     return list;
-}
-
-void KeepInterfaces(const LocalInterfaceList& list) {
-    std::lock_guard<std::mutex> guard(State().interfacesLock);
-    State().interfaces = list;
 }
 
 // The list the engine works from: the monitor's while it follows the kernel,
