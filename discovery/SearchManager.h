@@ -61,8 +61,10 @@ void RefreshInterfaceThreads();
 void RefreshInterfaceThreadsFor(const std::vector<std::string>& addresses);
 
 // The computer's IPv4 interfaces as the engine sees them: kept current from
-// the kernel's messages while the engine runs, read at once otherwise (an
-// empty list when even that fails). Any thread; a copy.
+// the kernel's messages while the engine runs (a copy under a lock of its
+// own, cheap enough for every datagram a worker handles), read from the
+// kernel at each call otherwise (an empty list when even that fails). Any
+// thread.
 LocalInterfaceList GetLocalInterfaces();
 
 // What the engine did about one change of the local interfaces.
