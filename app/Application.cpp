@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "core/DeviceRegistry.h"
@@ -60,14 +61,33 @@ BOOL CScoutrelApp::InitInstance() {
         return FALSE;
     }
 
-    if (m_services.startEngine) {
-        m_services.startEngine();
-    } else {
-        StartSearchEngine(DeviceRegistry::Instance());
-        m_bEngineStarted = true;
-    }
+    // The window's first Refresh, in its initialisation, asks for a search
+    // before its first paint; the engine starts right after that paint and
+    // sends it then. Later Refreshes search at once.
+    const std::function<void()> search =
+        m_services.searchDevices ? m_services.searchDevices : [] { SearchDevices(); };
+    bool engineRunning = false;
+    bool searchAsked = false;
+    ScoutrelDlgServices dialogServices = ScoutrelDlgServices::Default();
+    dialogServices.searchDevices = [&] {
+        if (engineRunning) {
+            search();
+        } else {
+            searchAsked = true;
+        }
+    };
+    host.RunOnceShown([&] {
+        if (m_services.startEngine) {
+            m_services.startEngine();
+        } else {
+            StartSearchEngine(DeviceRegistry::Instance());
+            m_bEngineStarted = true;
+        }
+        engineRunning = true;
+        if (searchAsked) search();
+    });
 
-    CScoutrelDlg dialog;
+    CScoutrelDlg dialog(std::move(dialogServices));
     // The listener thread only hands the request on; the window handles it
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.
@@ -77,8 +97,14 @@ BOOL CScoutrelApp::InitInstance() {
             host.RequestRaise({tokens.activationToken, tokens.startupId});
         });
     }
+    // The same for the engine's news of a network that appeared and was
+    // searched at once: the window then counts down again by itself.
+    SetInterfaceReactionListener([&host](const InterfaceReaction& reaction) {
+        if (!reaction.searchedAddresses.empty()) host.RequestNetworkSearched();
+    });
     dialog.DoModal();
-    // The listener stops before the host and the window go.
+    // The listeners stop before the host and the window go.
+    SetInterfaceReactionListener(nullptr);
     m_pInstanceLock.reset();
     return FALSE;
 }

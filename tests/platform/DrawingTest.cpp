@@ -51,6 +51,25 @@ Picture FourStateStrip() {
     return Picture(std::move(b));
 }
 
+// A row read at once holds the same straight colours PixelAt gives, the
+// translucent and the transparent ones included; rows the bitmap does not
+// have leave the buffer alone.
+TEST(Bitmaps, RowReadsTheColoursPixelAtGives) {
+    Bitmap b(5, 2);
+    b.Clear(0xFF102030);
+    const Argb colours[] = {0xFF0000FF, 0x80FF8000, 0x00000000, 0x40123456, 0xFFFFFFFF};
+    for (int x = 0; x < 5; ++x) b.SetPixel(x, 1, colours[x]);
+    for (int y = 0; y < 2; ++y) {
+        Argb row[5] = {};
+        b.CopyRow(y, row);
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(row[x], b.PixelAt(x, y)) << x << "," << y;
+    }
+    Argb untouched[5] = {7, 7, 7, 7, 7};
+    b.CopyRow(2, untouched);
+    b.CopyRow(-1, untouched);
+    for (Argb value : untouched) EXPECT_EQ(value, 7u);
+}
+
 TEST(Fills, CoverExactlyTheirPixelsWithOrWithoutSmoothing) {
     for (SmoothingMode mode : {SmoothingMode::Default, SmoothingMode::AntiAlias}) {
         MemoryDC dc = WhiteCanvas(10, 10);
@@ -260,6 +279,42 @@ TEST_F(TextTest, EllipsisTrimsAtAWordBoundary) {
     RectF longer = g.MeasureString("alpha beta gamma", font, RectF{0, 0, fits.width + 20, 16}, byCharacter);
     EXPECT_GT(longer.width, g.MeasureString("alpha beta \xE2\x80\xA6", font, RectF{}).width);
     EXPECT_LE(longer.width, fits.width + 20);
+}
+
+// A cut text ends with "\xE2\x80\xA6" after wide characters too, and keeps as many
+// characters as fit with it: on its one line, or on the last of the lines
+// the height allows when it wraps.
+TEST_F(TextTest, TrimmedWideTextKeepsWhatFitsWithTheEllipsis) {
+    Font cjk("\xE5\xAE\x8B\xE4\xBD\x93", 12);                // 12-pixel lines, characters 12 pixels wide
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 2 characters
+    const std::string japanese = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 3 characters
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::string text;
+        float width, height;
+        bool noWrap;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"one line", chinese + japanese + chinese, 62, 16, true, chinese + japanese.substr(0, 6)},
+        {"the second of two lines", chinese + japanese + chinese + japanese + chinese, 62, 28, false,
+         chinese + japanese + chinese + japanese.substr(0, 6)},
+    };
+    MemoryDC scratch(1, 1);
+    Graphics g(scratch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (StringTrimming trimming : {StringTrimming::EllipsisCharacter, StringTrimming::EllipsisWord}) {
+            StringFormat format{StringAlignment::Near, StringAlignment::Near, trimming, c.noWrap};
+            RectF cut = g.MeasureString(c.text, cjk, RectF{0, 0, c.width, c.height}, format);
+            RectF expected = g.MeasureString(c.kept + ellipsis, cjk, RectF{0, 0, c.noWrap ? 0 : c.width, 0},
+                                             StringFormat{});
+            EXPECT_FLOAT_EQ(cut.width, expected.width);
+            EXPECT_FLOAT_EQ(cut.height, expected.height);
+            EXPECT_LE(cut.width, c.width);
+        }
+    }
 }
 
 // The classic faces layouts name come out with their own metrics: a line as
