@@ -11,7 +11,9 @@
 #   - with another window in front, a second copy (started with a launcher's
 #     token) gives the first copy the focus, and ends; natively, one started
 #     with a token the compositor never gave out does not;
-#   - Escape from the seat's keyboard ends the window and the program.
+#   - Escape from the seat's keyboard ends the window and the program;
+#   - natively, SDL_VIDEODRIVER=wayland with DISPLAY set gives a Wayland
+#     window as well.
 #
 #   SwayWindowLabTest.sh xwayland|native BIN_DIR
 set -uo pipefail
@@ -136,7 +138,7 @@ as_nobody xmessage -center "in front" >/dev/null 2>&1 &
 thief=$!
 for _ in $(seq 100); do
     locate
-    [ "$focused" = 0 ] && sway_window "in front" >/dev/null && break
+    [ "$focused" = 0 ] && sway_window xmessage >/dev/null && break
     sleep 0.05
 done
 [ "$focused" = 0 ] || fail "the other window did not take the focus"
@@ -173,4 +175,23 @@ wait "$program_pid"
 status=$?
 program_pid=
 [ "$status" = 0 ] || fail "after Escape the program ended with status $status: $(cat "$LAB_DIR/program.log")"
+
+# With an X display too, SDL_VIDEODRIVER=wayland still makes it a Wayland
+# window, and one that appears.
+if [ "$mode" = native ]; then
+    as_nobody env SDL_VIDEODRIVER=wayland "$SWAY_DIR/bin/scoutrel" >>"$LAB_DIR/program.log" 2>&1 &
+    program_pid=$!
+    info=
+    for _ in $(seq 400); do
+        info=$(sway_window "$name") && break
+        sleep 0.05
+    done
+    [ -n "$info" ] || fail "with SDL_VIDEODRIVER=wayland and DISPLAY set no window appeared"
+    read -r X Y W H focused shell app_id <<<"$info"
+    [ "$shell" = xdg_shell ] || fail "with SDL_VIDEODRIVER=wayland the window is not a Wayland window: $shell"
+    rfb move $((X + 150)) $((Y + 150)) sleep 0.2 key Escape
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program started with SDL_VIDEODRIVER=wayland"
+    program_pid=
+fi
 echo "PASS ($mode): floating at 328 x 245, dragged by 60,30 by the compositor, Log In after the move, focus back from a second copy, Escape"
