@@ -52,6 +52,9 @@ cleanup() {
     lab_session_cleanup
 }
 trap cleanup EXIT
+# The lab's time limit ends this script with SIGTERM: clean up then too.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 lab_start_devices
 sway_start "$bin/scoutrel" "$bin/scoutrel-activation-token" || fail "the Wayland session did not start"
