@@ -44,3 +44,36 @@ void GetLocalIPv4Addresses(std::vector<std::string>& addresses) {
         WriteLog("Add To Mulitcast Group Error : %s   ", e.what());
     }
 }
+
+LocalNetworks SelectLocalNetworks(const ifaddrs* list) {
+    std::vector<LocalNetwork> networks;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+        sockaddr_in address;
+        std::memcpy(&address, entry->ifa_addr, sizeof address);
+        LocalNetwork network;
+        network.address = ntohl(address.sin_addr.s_addr);
+        if (entry->ifa_netmask != nullptr && entry->ifa_netmask->sa_family == AF_INET) {
+            sockaddr_in mask;
+            std::memcpy(&mask, entry->ifa_netmask, sizeof mask);
+            // A mask whose ones are not contiguous cannot be a prefix; the
+            // address then counts as a network of its own.
+            network.prefixLength = PrefixLengthOfMask(ntohl(mask.sin_addr.s_addr)).value_or(32);
+        }
+        // An address with a label ("eth0:1") belongs to the interface before
+        // the colon.
+        if (entry->ifa_name != nullptr) {
+            const std::string name(entry->ifa_name);
+            network.interfaceIndex = ::if_nametoindex(name.substr(0, name.find(':')).c_str());
+        }
+        networks.push_back(network);
+    }
+    return LocalNetworks(std::move(networks));
+}
+
+LocalNetworks ReadLocalNetworks() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return {};
+    const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> owner(list, &::freeifaddrs);
+    return SelectLocalNetworks(list);
+}

@@ -4,6 +4,7 @@
 
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
+#include "discovery/CurrentLocalNetworks.h"
 #include "discovery/DescriptorBudget.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/LocalAddresses.h"
@@ -43,9 +44,9 @@ SearchEngineState& State() {
 }
 
 std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber,
-                                      std::string_view senderIp) {
+                                      const RecordSender& sender) {
     DeviceRegistry* registry = State().registry;
-    return registry ? registry->DispatchDeviceRecord(record, threadNumber, senderIp) : 0;
+    return registry ? registry->DispatchDeviceRecord(record, threadNumber, sender) : DISPATCH_APPLIED;
 }
 
 void AddThread(std::unique_ptr<CSearchDeviceThread> thread, const std::string& ip, std::int32_t port,
@@ -97,6 +98,9 @@ void StopSearchEngine() {
 }
 
 void RefreshInterfaceThreads() {
+    // The networks the workers check received addresses against follow the
+    // computer's addresses at every search.
+    SetCurrentLocalNetworks(ReadLocalNetworks());
     std::vector<std::string> addresses;
     GetLocalIPv4Addresses(addresses);
     RefreshInterfaceThreadsFor(addresses);

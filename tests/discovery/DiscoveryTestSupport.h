@@ -28,12 +28,12 @@ public:
         return reports;
     }
     static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber,
-                               std::string_view senderIp) {
+                               const RecordSender& sender) {
         Reports& r = Get();
         std::lock_guard<std::mutex> guard(r.lock_);
         r.records_.push_back(record);
         r.threadNumbers_.push_back(threadNumber);
-        r.senders_.emplace_back(senderIp);
+        r.senders_.emplace_back(sender.address);
         return 0;
     }
     void Install() {
