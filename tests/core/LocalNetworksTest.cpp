@@ -55,10 +55,10 @@ TEST(LocalNetworks, OnLinkMeansANetworkOfTheInterfaceTheDatagramCameIn) {
         unsigned arrival;
         bool onLink;
     } cases[] = {
-        {"198.18.7.7", 2, true},     {"192.0.2.77", 2, true},     {"198.18.7.7", 3, false},
-        {"10.1.2.3", 2, false},      {"203.0.113.7", 3, true},    {"203.0.113.7", 2, false},
-        {"198.18.7.7", 0, true},     {"203.0.113.7", 0, true},    {"10.1.2.3", 0, false},
-        {"198.19.0.1", 2, false},    {"203.0.113.99", 3, true},   {"203.0.113.98", 3, false},
+        {"198.18.7.7", 2, true},  {"192.0.2.77", 2, true},   {"198.18.7.7", 3, false},
+        {"10.1.2.3", 2, false},   {"203.0.113.7", 3, true},  {"203.0.113.7", 2, false},
+        {"198.18.7.7", 0, true},  {"203.0.113.7", 0, true},  {"10.1.2.3", 0, false},
+        {"198.19.0.1", 2, false}, {"203.0.113.99", 3, true}, {"203.0.113.98", 3, false},
     };
     const LocalNetworks computer = Computer();
     for (const Case& c : cases) {
