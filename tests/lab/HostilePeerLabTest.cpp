@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/lab/JsonParse.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
+#include "tests/support/JsonParse.h"
 #include "tools/devsim/DeviceMessages.h"
 
 namespace {
