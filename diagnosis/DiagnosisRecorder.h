@@ -1,8 +1,16 @@
 #pragma once
 // The observer `scoutrel --diagnose` gives the search engine: it keeps every
-// report, with the time of each answer since the recorder was made.
+// socket start, group join and send, the first kAnswersInFull answers with
+// the time of each since the recorder was made, and after them only counts,
+// per sender and verdict, so that its memory and the report stay small
+// whatever arrives.
 #include <chrono>
+#include <cstddef>
+#include <map>
 #include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "discovery/SearchObserver.h"
@@ -12,15 +20,33 @@ struct TimedAnswer {
     AnswerEvent answer;
 };
 
+// Answers after the first kAnswersInFull that share a sender, a verdict and
+// a reason.
+struct AnswerCount {
+    std::string from;  // empty: senders beyond the first kSendersCounted
+    AnswerVerdict verdict = AnswerVerdict::Rejected;
+    AnswerReason reason = AnswerReason::None;
+    std::size_t count = 0;
+};
+
 struct RecordedSearch {
     std::vector<SocketStartEvent> sockets;
     std::vector<GroupJoinEvent> joins;
     std::vector<SearchSendEvent> sends;
-    std::vector<TimedAnswer> answers;
+    std::vector<TimedAnswer> answers;       // the first ones, in full
+    std::vector<AnswerCount> laterAnswers;  // the rest, counted, in order of first sight
+
+    // Every answer, those kept in full and those counted.
+    std::size_t AnswerTotal() const;
 };
 
 class DiagnosisRecorder : public SearchObserver {
 public:
+    static constexpr std::size_t kAnswersInFull = 200;
+    // Senders whose later answers are counted each on their own; later
+    // answers of further senders are counted together.
+    static constexpr std::size_t kSendersCounted = 300;
+
     void OnSocketStart(const SocketStartEvent& event) override;
     void OnGroupJoin(const GroupJoinEvent& event) override;
     void OnSearchSent(const SearchSendEvent& event) override;
@@ -33,4 +59,7 @@ private:
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     mutable std::mutex lock_;
     RecordedSearch recorded_;
+    // Where each (sender, verdict, reason) is counted in laterAnswers.
+    std::map<std::tuple<std::string, AnswerVerdict, AnswerReason>, std::size_t> countAt_;
+    std::set<std::string> sendersCounted_;
 };

@@ -1,6 +1,6 @@
 // Arbitrary sequences of found records dispatched into the registry, from a
 // few senders to a few addresses and identifiers, held after every step
-// against the plain list rules (tests/core/RegistryModel.h): the same
+// against the plain list rules (tests/support/RegistryModel.h): the same
 // entries, in the same order, with the same texts and numbers, and no sender
 // holding more entries than it may.
 #include <cstddef>
