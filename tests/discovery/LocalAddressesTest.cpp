@@ -20,12 +20,9 @@ namespace {
 // An interface list built by hand, as getifaddrs would return it.
 class InterfaceList {
 public:
-    void AddIPv4(const char* name, const char* address, unsigned flags) {
-        sockaddr_in& in = v4_.emplace_back();
-        std::memset(&in, 0, sizeof in);
-        in.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address, &in.sin_addr);
-        Add(name, reinterpret_cast<sockaddr*>(&in), flags);
+    void AddIPv4(const char* name, const char* address, unsigned flags, const char* mask = nullptr) {
+        Add(name, V4(address), flags);
+        if (mask) entries_.back().ifa_netmask = V4(mask);
     }
     void AddIPv6(const char* name, const char* address, unsigned flags) {
         sockaddr_in6& in6 = v6_.emplace_back();
@@ -41,6 +38,13 @@ public:
     }
 
 private:
+    sockaddr* V4(const char* address) {
+        sockaddr_in& in = v4_.emplace_back();
+        std::memset(&in, 0, sizeof in);
+        in.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address, &in.sin_addr);
+        return reinterpret_cast<sockaddr*>(&in);
+    }
     void Add(const char* name, sockaddr* address, unsigned flags) {
         ifaddrs& entry = entries_.emplace_back();
         std::memset(&entry, 0, sizeof entry);
@@ -69,6 +73,34 @@ TEST(LocalAddresses, UpNonLoopbackIPv4InInterfaceOrder) {
     EXPECT_EQ(addresses, (std::vector<std::string>{"198.18.2.1", "198.18.1.1", "198.18.1.2"}));
     EXPECT_EQ(log.CountOf("Get Current Local IP, IP = "), 3u);
     EXPECT_TRUE(log.Contains("Get Current Local IP, IP = 198.18.2.1  *["));
+}
+
+TEST(LocalAddresses, LocalNetworksHaveEveryIPv4AddressWithItsPrefixAndInterface) {
+    const unsigned loopback = ::if_nametoindex("lo");
+    ASSERT_NE(loopback, 0u);
+    InterfaceList list;
+    list.AddIPv4("lo", "127.0.0.1", IFF_UP | IFF_LOOPBACK, "255.0.0.0");
+    list.AddIPv4("lo:1", "198.18.7.1", IFF_UP | IFF_LOOPBACK, "255.255.255.0");  // a labelled address
+    list.AddIPv6("lo", "::1", IFF_UP);
+    list.AddIPv4("no-such-if0", "198.19.0.1", 0, "255.255.0.0");       // down, and unknown to the system
+    list.AddIPv4("no-such-if0", "198.19.9.9", IFF_UP, "255.0.255.0");  // not a prefix
+    list.AddIPv4("no-such-if0", "198.19.8.8", IFF_UP);                 // no mask
+    const LocalNetworks networks = SelectLocalNetworks(list.Head());
+    struct Expected {
+        std::uint32_t address;
+        int prefix;
+        unsigned index;
+    } expected[] = {
+        {0x7F000001, 8, loopback}, {0xC6120701, 24, loopback}, {0xC6130001, 16, 0},
+        {0xC6130909, 32, 0},       {0xC6130808, 32, 0},
+    };
+    ASSERT_EQ(networks.Networks().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(networks.Networks()[i].address, expected[i].address);
+        EXPECT_EQ(networks.Networks()[i].prefixLength, expected[i].prefix);
+        EXPECT_EQ(networks.Networks()[i].interfaceIndex, expected[i].index);
+    }
 }
 
 TEST(LocalAddresses, IPv6OnlyListGivesNothing) {

@@ -184,7 +184,7 @@ TEST(HostilePeer, LocationOfTheComputerOrOfNoSingleHostListsNothing) {
     // The computer's loopback and its own address on the lab's network, the
     // network and broadcast addresses of that network (198.18.0.0/16), a
     // group, and the limited broadcast.
-    for (const std::string host :
+    for (const std::string& host :
          {std::string("127.0.0.1"), std::string("0.0.0.0"), lab.computerIp, std::string("198.18.0.0"),
           std::string("198.18.255.255"), std::string("239.143.255.250"), std::string("255.255.255.255")}) {
         SCOPED_TRACE(host);
