@@ -30,10 +30,15 @@ void DiagnosisRecorder::OnAnswer(const AnswerEvent& event) {
     }
     std::string from = event.from;
     if (!sendersCounted_.contains(from)) {
-        if (sendersCounted_.size() < kSendersCounted)
+        if (sendersCounted_.size() < kSendersCounted) {
             sendersCounted_.insert(from);
-        else
+        } else if (event.verdict == AnswerVerdict::Accepted &&
+                   acceptedSendersCounted_ < kAcceptedSendersCounted) {
+            sendersCounted_.insert(from);
+            ++acceptedSendersCounted_;
+        } else {
             from.clear();
+        }
     }
     const auto [at, added] = countAt_.try_emplace(std::make_tuple(from, event.verdict, event.reason),
                                                   recorded_.laterAnswers.size());

@@ -23,7 +23,7 @@ struct TimedAnswer {
 // Answers after the first kAnswersInFull that share a sender, a verdict and
 // a reason.
 struct AnswerCount {
-    std::string from;  // empty: senders beyond the first kSendersCounted
+    std::string from;  // empty: the senders not counted on their own
     AnswerVerdict verdict = AnswerVerdict::Rejected;
     AnswerReason reason = AnswerReason::None;
     std::size_t count = 0;
@@ -43,9 +43,13 @@ struct RecordedSearch {
 class DiagnosisRecorder : public SearchObserver {
 public:
     static constexpr std::size_t kAnswersInFull = 200;
-    // Senders whose later answers are counted each on their own; later
-    // answers of further senders are counted together.
+    // Senders whose later answers are counted each on their own: the first
+    // kSendersCounted, and beyond them up to kAcceptedSendersCounted more
+    // whose answer was accepted (a device that answers late in a flood is
+    // still seen by its address). Later answers of further senders are
+    // counted together.
     static constexpr std::size_t kSendersCounted = 300;
+    static constexpr std::size_t kAcceptedSendersCounted = 600;
 
     void OnSocketStart(const SocketStartEvent& event) override;
     void OnGroupJoin(const GroupJoinEvent& event) override;
@@ -62,4 +66,5 @@ private:
     // Where each (sender, verdict, reason) is counted in laterAnswers.
     std::map<std::tuple<std::string, AnswerVerdict, AnswerReason>, std::size_t> countAt_;
     std::set<std::string> sendersCounted_;
+    std::size_t acceptedSendersCounted_ = 0;
 };

@@ -306,14 +306,17 @@ TEST(DiagnosisRecorder, KeepsTheFirstAnswersInFullAndCountsTheRestBySender) {
                                  n % 1000 == 999 ? AnswerReason::Owner : AnswerReason::Limit));
     recorder.OnAnswer(
         Answer(sender(DiagnosisRecorder::kAnswersInFull), AnswerVerdict::Rejected, AnswerReason::Limit));
+    // A device that answers late in the flood is still counted by itself.
+    recorder.OnAnswer(Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None));
     DiagnosisFacts f = Facts();
     f.search = recorder.Recorded();
     ASSERT_EQ(f.search.answers.size(), DiagnosisRecorder::kAnswersInFull);
     EXPECT_EQ(f.search.answers.back().answer.from, sender(DiagnosisRecorder::kAnswersInFull - 1));
-    EXPECT_EQ(f.search.AnswerTotal(), 20001u);
+    EXPECT_EQ(f.search.AnswerTotal(), 20002u);
     // One count for each sender counted on its own, one for the rest of
     // them per reason.
-    ASSERT_EQ(f.search.laterAnswers.size(), DiagnosisRecorder::kSendersCounted + 2);
+    ASSERT_EQ(f.search.laterAnswers.size(), DiagnosisRecorder::kSendersCounted + 3);
+    EXPECT_EQ(f.search.laterAnswers.back().from, "192.168.1.20");
     EXPECT_EQ(f.search.laterAnswers.front().from, sender(DiagnosisRecorder::kAnswersInFull));
     EXPECT_EQ(f.search.laterAnswers.front().count, 2u);
     std::size_t others = 0;
@@ -326,10 +329,12 @@ TEST(DiagnosisRecorder, KeepsTheFirstAnswersInFullAndCountsTheRestBySender) {
     const std::string json = DiagnosisJson(f, DiagnosisHints(f));
     EXPECT_LT(text.size(), 100u * 1024);
     EXPECT_LT(json.size(), 100u * 1024);
-    EXPECT_NE(text.find("Answers (20001)"), std::string::npos);
-    EXPECT_NE(text.find("19801 more, counted by sender:"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("Answers (20002)"), std::string::npos);
+    EXPECT_NE(text.find("19802 more, counted by sender:"), std::string::npos) << text.substr(0, 2000);
+    // Its network is not taken for a silent one.
+    EXPECT_EQ(text.find("No answer came from the network of eth0"), std::string::npos);
     EXPECT_NE(text.find("(other senders)    19480  rejected (limit)"), std::string::npos);
-    EXPECT_NE(json.find("\"answer_count\": 20001"), std::string::npos);
+    EXPECT_NE(json.find("\"answer_count\": 20002"), std::string::npos);
     EXPECT_NE(json.find("{\"from\": \"\", \"verdict\": \"rejected\", \"reason\": \"owner\", \"count\": 20}"),
               std::string::npos);
 }
