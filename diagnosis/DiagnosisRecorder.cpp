@@ -1,5 +1,7 @@
 #include "diagnosis/DiagnosisRecorder.h"
 
+#include <algorithm>
+
 std::size_t RecordedSearch::AnswerTotal() const {
     std::size_t total = answers.size();
     for (const AnswerCount& c : laterAnswers) total += c.count;
@@ -44,6 +46,18 @@ void DiagnosisRecorder::OnAnswer(const AnswerEvent& event) {
                                                   recorded_.laterAnswers.size());
     if (added) recorded_.laterAnswers.push_back(AnswerCount{from, event.verdict, event.reason, 0});
     ++recorded_.laterAnswers[at->second].count;
+}
+
+void DiagnosisRecorder::OnInterfaceReaction(const InterfaceReaction& reaction) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const InterfaceChange& change : reaction.changes) {
+        const auto& searched = reaction.searchedAddresses;
+        const bool searchedNow =
+            change.kind != InterfaceChange::Kind::Removed &&
+            std::find(searched.begin(), searched.end(), change.entry.address) != searched.end();
+        recorded_.interfaceChanges.push_back(TimedInterfaceChange{seconds, change, searchedNow});
+    }
 }
 
 RecordedSearch DiagnosisRecorder::Recorded() const {

@@ -1,9 +1,9 @@
 #pragma once
 // The observer `scoutrel --diagnose` gives the search engine: it keeps every
-// socket start, group join and send, the first kAnswersInFull answers with
-// the time of each since the recorder was made, and after them only counts,
-// per sender and verdict, so that its memory and the report stay small
-// whatever arrives.
+// socket start, group join and send, each change of the local interfaces,
+// the first kAnswersInFull answers with the time of each since the recorder
+// was made, and after them only counts, per sender and verdict, so that its
+// memory and the report stay small whatever arrives.
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "discovery/SearchManager.h"
 #include "discovery/SearchObserver.h"
 
 struct TimedAnswer {
@@ -29,12 +30,19 @@ struct AnswerCount {
     std::size_t count = 0;
 };
 
+struct TimedInterfaceChange {
+    double seconds = 0;  // since the recorder was made
+    InterfaceChange change;
+    bool searched = false;  // the engine searched from this address at once
+};
+
 struct RecordedSearch {
     std::vector<SocketStartEvent> sockets;
     std::vector<GroupJoinEvent> joins;
     std::vector<SearchSendEvent> sends;
     std::vector<TimedAnswer> answers;       // the first ones, in full
     std::vector<AnswerCount> laterAnswers;  // the rest, counted, in order of first sight
+    std::vector<TimedInterfaceChange> interfaceChanges;
 
     // Every answer, those kept in full and those counted.
     std::size_t AnswerTotal() const;
@@ -55,6 +63,9 @@ public:
     void OnGroupJoin(const GroupJoinEvent& event) override;
     void OnSearchSent(const SearchSendEvent& event) override;
     void OnAnswer(const AnswerEvent& event) override;
+    // The engine's reaction to a change of the local interfaces (its
+    // interface reaction listener).
+    void OnInterfaceReaction(const InterfaceReaction& reaction);
 
     // A copy of everything reported so far.
     RecordedSearch Recorded() const;

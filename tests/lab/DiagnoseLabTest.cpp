@@ -74,8 +74,9 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
         keys.push_back(k);
         EXPECT_TRUE(k == "answer_count" ? v.is_number() : v.is_array()) << k;
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "answer_count",
-                                              "later_answers", "devices", "hints"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"interfaces", "interface_changes", "sockets", "sends", "answers",
+                                        "answer_count", "later_answers", "devices", "hints"}));
     return *value;
 }
 
