@@ -27,6 +27,8 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The start-up benchmark's first-paint watcher (the X damage extension).
+  libxdamage-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
   # A real window manager for the window tests that move the window.
   openbox
