@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "core/DeviceRegistry.h"
@@ -37,11 +38,17 @@ BOOL CScoutrelApp::InitInstance() {
     // One copy per user and display session: a second one asks the first to
     // come to the front and ends without a word. When the lock cannot be had
     // for any other reason, this copy runs without it.
+    // What the launcher gave this copy so that its window may take the
+    // focus goes to the running copy, or to this copy's own first window;
+    // the programs this copy starts do not inherit it.
+    const platform::ActivationToken launcher = platform::ActivationToken::TakeFromEnvironment();
     SingleInstanceLock::Outcome outcome = SingleInstanceLock::Outcome::kUnavailable;
-    m_pInstanceLock = SingleInstanceLock::Acquire(outcome);
+    m_pInstanceLock =
+        SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
+    host.SetNextActivation(launcher);
 
     if (!CreateConfigFiles()) {
         const std::string text(GetConfigErrorMessage(GetLanguageIndex()));
@@ -54,21 +61,50 @@ BOOL CScoutrelApp::InitInstance() {
         return FALSE;
     }
 
-    if (m_services.startEngine) {
-        m_services.startEngine();
-    } else {
-        StartSearchEngine(DeviceRegistry::Instance());
-        m_bEngineStarted = true;
-    }
+    // The window's first Refresh, in its initialisation, asks for a search
+    // before its first paint; the engine starts right after that paint and
+    // sends it then. Later Refreshes search at once.
+    const std::function<void()> search =
+        m_services.searchDevices ? m_services.searchDevices : [] { SearchDevices(); };
+    bool engineRunning = false;
+    bool searchAsked = false;
+    ScoutrelDlgServices dialogServices = ScoutrelDlgServices::Default();
+    dialogServices.searchDevices = [&] {
+        if (engineRunning) {
+            search();
+        } else {
+            searchAsked = true;
+        }
+    };
+    host.RunOnceShown([&] {
+        if (m_services.startEngine) {
+            m_services.startEngine();
+        } else {
+            StartSearchEngine(DeviceRegistry::Instance());
+            m_bEngineStarted = true;
+        }
+        engineRunning = true;
+        if (searchAsked) search();
+    });
 
-    CScoutrelDlg dialog;
+    CScoutrelDlg dialog(std::move(dialogServices));
     // The listener thread only hands the request on; the window handles it
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.
     host.SetRaiseTarget(dialog.Ref());
-    if (m_pInstanceLock) m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
+    if (m_pInstanceLock) {
+        m_pInstanceLock->StartListening([&host](const LaunchTokens& tokens) {
+            host.RequestRaise({tokens.activationToken, tokens.startupId});
+        });
+    }
+    // The same for the engine's news of a network that appeared and was
+    // searched at once: the window then counts down again by itself.
+    SetInterfaceReactionListener([&host](const InterfaceReaction& reaction) {
+        if (!reaction.searchedAddresses.empty()) host.RequestNetworkSearched();
+    });
     dialog.DoModal();
-    // The listener stops before the host and the window go.
+    // The listeners stop before the host and the window go.
+    SetInterfaceReactionListener(nullptr);
     m_pInstanceLock.reset();
     return FALSE;
 }

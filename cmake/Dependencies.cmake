@@ -8,6 +8,8 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread system date_time)
 # The layout documents.
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# The kernel's routing messages: the local interfaces as they change.
+pkg_check_modules(LIBMNL REQUIRED IMPORTED_TARGET libmnl)
 # JSON written by the command line and read by the tests that check it.
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
@@ -21,9 +23,17 @@ if(NOT SCOUTREL_ENGINE_ONLY)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
   pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
   pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2 fontconfig)
+  # Wayland: the compositor's own requests where SDL makes none (the window's
+  # pixels with alpha, activation), from the activation protocol's
+  # description turned into C by wayland-scanner.
+  pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+  pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
   # The desktop's mounts (GIO).
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
   if(SCOUTREL_BENCH)
     find_package(benchmark REQUIRED)
+    # The start-up benchmark's first-paint watcher (the X damage extension).
+    pkg_check_modules(XDAMAGE REQUIRED IMPORTED_TARGET xdamage)
   endif()
 endif()

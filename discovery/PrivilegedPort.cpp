@@ -236,6 +236,7 @@ std::optional<HelperAnswer> ReadAnswerMessage(const void* bytes, std::size_t siz
     ::inet_ntop(AF_INET, &address, text, sizeof text);
     answer.sender = text;
     answer.senderPort = ntohs(message.port);
+    answer.arrivalInterface = message.interface;
     return answer;
 }
 

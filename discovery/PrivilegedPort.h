@@ -44,6 +44,7 @@ struct HelperAnswer {
     SearchPacket packet;
     std::string sender;  // dotted address
     unsigned short senderPort = 0;
+    unsigned arrivalInterface = 0;  // the index of the interface it came in on; 0: unknown
 };
 
 // One message of the answer channel, `size` bytes: the answer when it is a

@@ -24,9 +24,9 @@ CSearchDeviceThread::StartPlan CSearchDeviceBroadcastThread::GetStartPlan() cons
     return plan;
 }
 
-std::optional<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocked() {
+std::vector<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocked() {
     socket.set_option(boost::asio::socket_base::broadcast(true));
-    return std::nullopt;
+    return {};
 }
 
 void CSearchDeviceBroadcastThread::HandleBindError(const boost::system::error_code& bindError) {
@@ -48,11 +48,12 @@ UniqueFd CSearchDeviceBroadcastThread::DuplicateRelayChannelLocked() {
 }
 
 std::size_t CSearchDeviceBroadcastThread::ReceiveFromRelay(int channel, char* buffer, std::size_t size,
-                                                           std::string& sender) {
+                                                           std::string& sender, unsigned& arrivalInterface) {
     const std::optional<PrivilegedPort::HelperAnswer> answer = PrivilegedPort::ReceiveAnswer(channel);
     if (!answer || size < sizeof answer->packet) return 0;
     std::memcpy(buffer, &answer->packet, sizeof answer->packet);
     sender = answer->sender;
+    arrivalInterface = answer->arrivalInterface;
     return sizeof answer->packet;
 }
 
@@ -129,11 +130,12 @@ void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int3
         return;
     }
     const bool isNew = TakeIfNewDevice(result.record);
-    ReportParsedAnswer(AnswerProtocol::Broadcast, senderIp, length, isNew, result.record);
+    std::int32_t dispatched = DISPATCH_APPLIED;
     if (isNew) {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Success ", nPort.load());
-        OnDeviceFound(result.record, nPort.load(), sender);
+        dispatched = OnDeviceFound(result.record, nPort.load(), SenderOf(senderIp));
     } else {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Fail ", nPort.load());
     }
+    ReportParsedAnswer(AnswerProtocol::Broadcast, senderIp, length, isNew, result.record, dispatched);
 }

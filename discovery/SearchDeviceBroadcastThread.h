@@ -26,13 +26,14 @@ public:
 protected:
     // Marked steps, the broadcast option between open and bind, no retry.
     StartPlan GetStartPlan() const override;
-    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+    std::vector<GroupJoinEvent> ConfigureSocketLocked() override;
     // A refused bind of the port goes to the port-67 helper, which then
     // stands in for the socket.
     void HandleBindError(const boost::system::error_code& bindError) override;
     bool HasRelayLocked() const override { return helper != nullptr; }
     UniqueFd DuplicateRelayChannelLocked() override;
-    std::size_t ReceiveFromRelay(int channel, char* buffer, std::size_t size, std::string& sender) override;
+    std::size_t ReceiveFromRelay(int channel, char* buffer, std::size_t size, std::string& sender,
+                                 unsigned& arrivalInterface) override;
     void CloseRelayLocked() override;
 
 private:

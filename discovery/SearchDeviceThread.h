@@ -13,12 +13,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
 #include "base/Bool.h"
 #include "core/DeviceRecord.h"
+#include "core/DeviceRegistry.h"
 #include "core/UniqueFd.h"
 #include "discovery/SearchObserver.h"
 #include "discovery/SearchProtocol.h"
@@ -106,9 +108,9 @@ protected:
     };
     virtual StartPlan GetStartPlan() const;
     // The start's step between open and bind, called with socketLock held.
-    // Returns a group join to report to the observer, which the start does
-    // once the lock is released. Throws what the socket options throw.
-    virtual std::optional<GroupJoinEvent> ConfigureSocketLocked() { return std::nullopt; }
+    // Returns the group joins to report to the observer, which the start
+    // does once the lock is released. Throws what the socket options throw.
+    virtual std::vector<GroupJoinEvent> ConfigureSocketLocked() { return {}; }
     // Where the socket is bound: any address and nPort.
     virtual boost::asio::ip::udp::endpoint GetBindEndpoint() const;
     // Called without socketLock when the bind failed with `bindError`;
@@ -126,10 +128,12 @@ protected:
     // descriptor when there is no relay. Called with socketLock held.
     virtual UniqueFd DuplicateRelayChannelLocked() { return UniqueFd(); }
     // Receives the next datagram from the relay's channel `channel` into
-    // `buffer` (at most `size` bytes) and its sender's dotted address into
-    // `sender`; 0 when the relay ended or a stop shut it down. Called on the
-    // worker only.
-    virtual std::size_t ReceiveFromRelay(int channel, char* buffer, std::size_t size, std::string& sender);
+    // `buffer` (at most `size` bytes), its sender's dotted address into
+    // `sender` and the index of the interface it came in on into
+    // `arrivalInterface` (0: unknown); 0 when the relay ended or a stop shut
+    // it down. Called on the worker only.
+    virtual std::size_t ReceiveFromRelay(int channel, char* buffer, std::size_t size, std::string& sender,
+                                         unsigned& arrivalInterface);
     // Ends the relay, waking a worker that receives from it. Called with
     // socketLock held by every stop and failed start; never throws.
     virtual void CloseRelayLocked() {}
@@ -177,10 +181,21 @@ protected:
     }
     // An answer the parser accepted: a repeat, or what the device list will
     // make of it.
+    // `dispatchResult` is what the device list made of a new one.
     void ReportParsedAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length, bool isNew,
-                            const DeviceRecord& record) {
-        if (pObserver) ReportParsedAnswerToObserver(protocol, senderIp, length, isNew, record);
+                            const DeviceRecord& record, std::int32_t dispatchResult) {
+        if (pObserver)
+            ReportParsedAnswerToObserver(protocol, senderIp, length, isNew, record, dispatchResult);
     }
+    // The sender of the datagram being handled, for the device list: its
+    // address, and whether it is on a network of the interface the datagram
+    // came in on (any local network when that is not known). Keeps a view of
+    // `senderIp`.
+    RecordSender SenderOf(const char* senderIp) const;
+    // Whether the record's address is this computer's own, or the network or
+    // broadcast address of one of its local networks (from the current
+    // local networks).
+    static bool NamesThisComputer(const DeviceRecord& record);
 
     DeviceRecord lastDevice;
     mutable std::mutex lastDeviceLock;
@@ -215,7 +230,7 @@ private:
     void ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
                                 AnswerVerdict verdict, AnswerReason reason, const DeviceRecord* record);
     void ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
-                                      bool isNew, const DeviceRecord& record);
+                                      bool isNew, const DeviceRecord& record, std::int32_t dispatchResult);
     mutable std::mutex startErrorLock;
     StartError lastStartError;
     void WorkerEnded();

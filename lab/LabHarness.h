@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     bool Running();
     // Exit status (128 + signal number when killed); nothing on time-out.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // Once it ended: its largest resident set (kilobytes) and the processor
+    // time it used (user and system, seconds).
+    long MaxRssKb() const { return maxRssKb_; }
+    double CpuSeconds() const { return cpuSeconds_; }
     void Signal(int signal);
     // Sends `signal`, waits, and kills it when it does not end in time.
     std::optional<int> Stop(int signal = SIGTERM, std::chrono::milliseconds timeout = 3s);
@@ -103,6 +108,8 @@ public:
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    long maxRssKb_ = 0;
+    double cpuSeconds_ = 0;
     int stdoutFd_ = -1;
     std::string pending_;
 };
@@ -113,6 +120,7 @@ struct ProgramRun {
     std::optional<int> status;
     std::string out;
     std::string err;
+    long maxRssKb = 0;  // its largest resident set, once it ended
 };
 // Runs build/bin/scoutrel with `args` in this namespace, behind the command
 // words of `prefix` if any, and waits at most `timeout` for its output to end.
@@ -184,6 +192,20 @@ private:
 
 // The threads of this process right now (entries of /proc/self/task).
 int ThreadCount();
+// The descriptors this process holds right now (entries of /proc/self/fd).
+int DescriptorCount();
+
+// ---- Changes of the computer's interfaces while a program runs ----------
+// Runs `ip ARGS...` in this process's namespace (the computer's, for a lab
+// test) and waits for it; true when it succeeded. For example
+// RunIp({"addr", "add", "198.19.0.1/16", "dev", "pc1"}).
+bool RunIp(const std::vector<std::string>& args);
+// The local ports of the UDP sockets of this namespace bound to `address`
+// (dotted), from /proc/net/udp.
+std::vector<int> UdpPortsBoundTo(const std::string& address);
+// The links of this namespace that are members of the multicast `group`
+// (dotted), by name, from /proc/net/igmp.
+std::set<std::string> GroupMemberLinks(const std::string& group);
 
 // Hex of bytes, for messages.
 std::string Hex(const std::string& bytes);

@@ -73,6 +73,7 @@ struct port67_answer {
     uint32_t address; /* the sender's */
     uint16_t port;    /* the sender's */
     uint16_t reserved;
+    uint32_t interface; /* the index of the interface it came in on; 0: unknown */
     uint8_t packet[PORT67_PACKET_SIZE];
 };
 

@@ -15,7 +15,8 @@
  *     (never to a group, a reserved address, an address of this computer or
  *     the network or broadcast address of one of its networks);
  *   - it passes on the 148-byte answers with operation code 12 it receives,
- *     each with its sender, and drops every other datagram;
+ *     each with its sender and the interface it came in on, and drops every
+ *     other datagram;
  *   - it ends when the program closes the command channel (or ends).
  *
  * It never passes a descriptor, and refuses commands that carry one.
@@ -76,6 +77,7 @@ static int bind_port(int* error) {
     address.sin_port = htons(PORT67_PORT);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
         bind(fd, (const struct sockaddr*)&address, sizeof address) != 0) {
         *error = errno;
         close(fd);
@@ -199,15 +201,36 @@ static int pass_answer(int port) {
     /* One byte more than an answer, so that a longer datagram shows. */
     unsigned char bytes[PORT67_PACKET_SIZE + 1];
     struct sockaddr_in from;
-    socklen_t length = sizeof from;
     memset(&from, 0, sizeof from);
-    const ssize_t received =
-        recvfrom(port, bytes, sizeof bytes, MSG_DONTWAIT, (struct sockaddr*)&from, &length);
+    union {
+        struct cmsghdr header;
+        char bytes[CMSG_SPACE(sizeof(struct in_pktinfo))];
+    } control;
+    struct iovec data = {.iov_base = bytes, .iov_len = sizeof bytes};
+    struct msghdr message;
+    memset(&message, 0, sizeof message);
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.bytes;
+    message.msg_controllen = sizeof control.bytes;
+    const ssize_t received = recvmsg(port, &message, MSG_DONTWAIT);
     if (received < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ? 1 : -1;
-    if (!port67_is_answer(bytes, (size_t)received) || from.sin_family != AF_INET) return 1;
+    if (!port67_is_answer(bytes, (size_t)received) || message.msg_namelen < sizeof from ||
+        from.sin_family != AF_INET)
+        return 1;
     answer.kind = PORT67_ANSWER;
     answer.address = from.sin_addr.s_addr;
     answer.port = from.sin_port;
+    /* The interface it came in on: the program tells senders on the
+     * networks of that interface from all others. */
+    for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c != NULL; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
+        struct in_pktinfo info;
+        memcpy(&info, CMSG_DATA(c), sizeof info);
+        answer.interface = (uint32_t)info.ipi_ifindex;
+    }
     memcpy(answer.packet, bytes, PORT67_PACKET_SIZE);
     ssize_t sent;
     do {

@@ -11,8 +11,9 @@ packages=(
   clang-format-14
   # Compiler cache: the three trees of ./test and repeated builds reuse objects.
   ccache
-  # Engine.
-  libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
+  # Engine; the kernel's routing messages (the local interfaces as they
+  # change) through the netfilter project's minimal netlink library.
+  libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev libmnl-dev
   # Layout documents.
   libpugixml-dev
   # JSON output of the command line and the tests that read it.
@@ -21,14 +22,23 @@ packages=(
   # Chinese and Japanese layouts; a Ming face and a Mincho face whose
   # metrics match the faces the layouts name).
   libsdl2-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
+  # Wayland: the activation protocol's description, turned into C by
+  # wayland-scanner, for bringing the window back on request.
+  libwayland-dev wayland-protocols
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The start-up benchmark's first-paint watcher (the X damage extension).
+  libxdamage-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
   # A real window manager for the window tests that move the window.
   openbox
+  # A Wayland compositor for the window tests on Wayland: sway headless,
+  # with Xwayland for X11 clients, wayvnc for real seat input, grim for
+  # screenshots, and python3 for the tests' small VNC client.
+  sway xwayland wayvnc grim python3
   # The diagnosis reads the firewall rules with nft; the lab tests write some.
   nftables
   # Installation and the Debian package: the package tools with the shared

@@ -9,7 +9,7 @@
 //               answers each command with success and, on the answer
 //               channel, three messages the program must skip (a short one,
 //               one of another kind, one with a descriptor) and then one
-//               answer from the command's address, port 68
+//               answer from the command's address, port 68, interface 7
 //   refused     reports EACCES, as the helper does without its capability
 //   inuse       reports EADDRINUSE, as the helper does when the port is held
 //   silent      exits with status 1 without a report
@@ -103,6 +103,7 @@ int Relay() {
         answer.kind = PORT67_ANSWER;
         answer.address = address;
         answer.port = htons(68);
+        answer.interface = 7;
         answer.packet[0] = PORT67_ANSWER_OPERATION;
         answer.packet[1] = 1;
         std::strcpy(reinterpret_cast<char*>(answer.packet + 20), "id=standin&vendor=ZELVO");

@@ -279,6 +279,7 @@ TEST_F(HelperChannels, SendsThroughTheHelperAndReceivesOnlyWellFormedAnswers) {
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->sender, device);
             EXPECT_EQ(answer->senderPort, 68);
+            EXPECT_EQ(answer->arrivalInterface, 7u);
             EXPECT_EQ(answer->packet.byOperation, 12);
             EXPECT_STREQ(answer->packet.szText, "id=standin&vendor=ZELVO");
             EXPECT_EQ(OpenDescriptors(), before + 3) << "no descriptor came along";

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -114,7 +115,7 @@ TEST(Port67Helper, OrdinaryUserFindsABroadcastOnlyDeviceOnlyThroughTheHelper) {
 
 std::mutex foundLock;
 std::vector<std::string> foundIds;
-std::int32_t RecordFound(const DeviceRecord& record, std::int32_t, std::string_view) {
+std::int32_t RecordFound(const DeviceRecord& record, std::int32_t, const RecordSender&) {
     std::lock_guard<std::mutex> guard(foundLock);
     foundIds.emplace_back(DeviceRecord::View(record.szDeviceID));
     return 0;
@@ -370,6 +371,7 @@ TEST(Port67HelperAsUser, GetsNoDescriptorAndCanMakeTheHelperSendOnlyTheRequest) 
         EXPECT_EQ(std::memcmp(message.packet, answer.data(), answer.size()), 0);
         EXPECT_EQ(message.address, htonl(INADDR_LOOPBACK));
         EXPECT_EQ(ntohs(message.port), sender.LocalPort());
+        EXPECT_EQ(message.interface, ::if_nametoindex("lo")) << "the interface it came in on";
         ++passed;
     }
     EXPECT_EQ(passed, 2);

@@ -77,8 +77,9 @@ void Destinations(const std::uint8_t* data, std::size_t size) {
 
 void Answers(const std::uint8_t* data, std::size_t size) {
     const std::optional<PrivilegedPort::HelperAnswer> answer = PrivilegedPort::ReadAnswerMessage(data, size);
+    // kind 0-3, sender 4-7, port 8-9, reserved 10-11, interface 12-15, packet 16 on.
     const bool expected = size == sizeof(port67_answer) && Word(data) == PORT67_ANSWER && data[10] == 0 &&
-                          data[11] == 0 && data[12] == PORT67_ANSWER_OPERATION;
+                          data[11] == 0 && data[16] == PORT67_ANSWER_OPERATION;
     Check(answer.has_value() == expected);
     Check(port67_is_answer(data, size) == (size == PORT67_PACKET_SIZE && data[0] == PORT67_ANSWER_OPERATION));
     if (answer) {
@@ -88,7 +89,8 @@ void Answers(const std::uint8_t* data, std::size_t size) {
         std::uint16_t port = 0;
         std::memcpy(&port, data + 8, sizeof port);
         Check(answer->senderPort == ntohs(port));
-        Check(std::memcmp(&answer->packet, data + 12, PORT67_PACKET_SIZE) == 0);
+        Check(answer->arrivalInterface == Word(data + 12));
+        Check(std::memcmp(&answer->packet, data + 16, PORT67_PACKET_SIZE) == 0);
     }
 
     // The same bytes through a channel, as the worker receives them.
@@ -100,7 +102,9 @@ void Answers(const std::uint8_t* data, std::size_t size) {
     close(pair[0]);
     if (!sent) return;
     Check(received.has_value() == answer.has_value());
-    if (received) Check(received->sender == answer->sender && received->senderPort == answer->senderPort);
+    if (received)
+        Check(received->sender == answer->sender && received->senderPort == answer->senderPort &&
+              received->arrivalInterface == answer->arrivalInterface);
 }
 
 }  // namespace
