@@ -83,7 +83,13 @@ void Button::OnLButtonUp(std::uint32_t flags, Point point) {
 
 bool Button::OnKeyDown(int key, std::uint32_t flags) {
     (void)flags;
-    if (key != VK_SPACE) return false;
+    if (key != VK_SPACE && key != VK_RETURN) return false;
+    Click();
+    return true;
+}
+
+bool Button::Press() {
+    if (!IsCreated() || !IsEnabledInTree()) return false;
     Click();
     return true;
 }

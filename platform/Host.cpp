@@ -221,7 +221,15 @@ void Host::KeyDown(int key, std::uint32_t keyFlags) {
                 break;
             }
     }
-    if (target) target->Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key), keyFlags);
+    // A focused control that was disabled since (a button that started a
+    // search) hands its keys to the nearest enabled window above it, so
+    // Tab and Escape still work.
+    while (target && !target->IsTopLevel() && !target->IsEnabled() && target->Parent())
+        target = target->Parent();
+    if (!target) return;
+    // From the first key on, the focused control shows where the keys go.
+    target->ShowFocusCues();
+    target->Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key), keyFlags);
 }
 
 void Host::BeginWindowDrag(Window& window) {
@@ -282,6 +290,9 @@ void Host::SetFocus(Window* window) {
     Window* old = focus_.Get();
     if (old == window) return;
     focus_ = window ? window->Ref() : WindowRef();
+    // Both controls redraw their focus cue, if their window shows cues.
+    if (old && old->FocusCuesShown()) old->Invalidate();
+    if (window && window->FocusCuesShown()) window->Invalidate();
     if (old) old->Send(WM_KILLFOCUS);
     if (window && focus_.Get() == window) window->Send(WM_SETFOCUS);
 }

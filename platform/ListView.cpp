@@ -441,6 +441,14 @@ bool ListView::OnMouseWheel(std::uint32_t flags, int delta, Point screenPoint) {
 
 bool ListView::OnKeyDown(int key, std::uint32_t flags) {
     (void)flags;
+    if (key == VK_RETURN) {
+        // Enter is the list's own key, rows or not: the parent hears
+        // NM_RETURN with the focused row, as it hears a double-click.
+        ListViewNotify notify;
+        notify.item = focusItem_;
+        NotifyParent(NM_RETURN, notify);
+        return true;
+    }
     if (GetItemCount() == 0) return false;
     int current = focusItem_;
     int target;
@@ -466,13 +474,18 @@ bool ListView::OnKeyDown(int key, std::uint32_t flags) {
         default:
             return false;
     }
-    target = std::clamp(target, 0, GetItemCount() - 1);
-    SelectOnly(target);
-    EnsureVisible(target);
-    ListViewNotify notify;
-    notify.item = target;
-    NotifyParent(LVN_ITEMCHANGED, notify);
+    SelectByKey(target);
     return true;
+}
+
+void ListView::SelectByKey(int item) {
+    if (GetItemCount() == 0) return;
+    item = std::clamp(item, 0, GetItemCount() - 1);
+    SelectOnly(item);
+    EnsureVisible(item);
+    ListViewNotify notify;
+    notify.item = item;
+    NotifyParent(LVN_ITEMCHANGED, notify);
 }
 
 void ListView::OnVScroll(int code, int position, Window* scrollBar) {

@@ -127,6 +127,9 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_F5 = 0x74;
+// Letter keys are their capital letter's code, 'A' (0x41) to 'Z' (0x5A),
+// whatever the shift state; Ctrl+C is 'C' with MK_CONTROL in the flags.
 
 // Dialog results.
 inline constexpr int IDOK = 1;

@@ -44,7 +44,10 @@ int KeyCodeOf(SDL_Keycode key) {
             return VK_SPACE;
         case SDLK_TAB:
             return VK_TAB;
+        case SDLK_F5:
+            return VK_F5;
         default:
+            if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
             return 0;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FocusOrder.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/Host.h"
@@ -355,8 +356,12 @@ void Window::Enable(bool enable) {
     if (!enable) {
         if (Window* capture = host.Capture(); capture && (capture == this || IsAncestorOf(capture)))
             host.SetCapture(nullptr);
-        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus)))
-            host.SetFocus(nullptr);
+        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus))) {
+            // Someone working with the keys keeps a focus: it moves on to the
+            // next stop, as Tab would move it.
+            Window* top = TopLevel();
+            host.SetFocus(top && FocusCuesShown() ? NextInFocusOrder(*top, focus, false) : nullptr);
+        }
     }
     Send(WM_ENABLE, enable ? 1 : 0);
 }
@@ -375,6 +380,19 @@ bool Window::HasFocus() const {
 }
 Window* Window::Focus() {
     return Host::Current().Focus();
+}
+void Window::ShowFocusCues() {
+    Window* top = TopLevel();
+    if (!top || top->focusCues_) return;
+    top->focusCues_ = true;
+    if (Window* focus = Focus(); focus && focus->TopLevel() == top) focus->Invalidate();
+}
+bool Window::FocusCuesShown() const {
+    const Window* top = TopLevel();
+    return top && top->focusCues_;
+}
+bool Window::ShowsFocusCue() const {
+    return HasFocus() && FocusCuesShown() && IsEnabledInTree();
 }
 void Window::SetCapture() {
     GetHost().SetCapture(this);

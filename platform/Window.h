@@ -176,6 +176,17 @@ public:
     void SetFocus();
     bool HasFocus() const;
     static Window* Focus();
+    // Whether Tab stops at this window (see FocusOrder.h). The default is
+    // the WS_TABSTOP bit; controls that take keys (buttons, lists) say yes.
+    virtual bool TakesFocus() const { return (style_ & WS_TABSTOP) != 0; }
+    // Focus cues are drawn only once a key has been used in a top-level
+    // window, so a window used with the pointer alone keeps its look.
+    // ShowFocusCues turns them on for this window's top-level window.
+    void ShowFocusCues();
+    bool FocusCuesShown() const;
+    // The control has the focus, is enabled, and its window shows cues: it
+    // draws its focus cue.
+    bool ShowsFocusCue() const;
     void SetCapture();
     void ReleaseCapture();
     bool HasCapture() const;
@@ -356,6 +367,7 @@ private:
     const Font* font_ = nullptr;
     bool needsPaint_ = false;
     bool needsErase_ = false;
+    bool focusCues_ = false;
 };
 
 }  // namespace platform

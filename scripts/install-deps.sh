@@ -24,9 +24,15 @@ packages=(
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
+  # The window on the accessibility bus: ATK objects and the bridge that
+  # puts them on AT-SPI.
+  libatk1.0-dev libatk-bridge2.0-dev
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
+  # Keyboard and screen-reader tests: the clipboard read back, a private
+  # session bus with the accessibility bus, and the reader's own library.
+  xclip dbus-daemon at-spi2-core python3-pyatspi
   # A real window manager for the window tests that move the window.
   openbox
   # The diagnosis reads the firewall rules with nft; the lab tests write some.
