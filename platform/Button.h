@@ -47,6 +47,7 @@ protected:
     void OnSetText(std::string_view text) override;
     void OnKillFocus() override;
     std::string_view DefaultClassName() const override { return classes::Button; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::PushButton; }
 
 private:
     void Click();

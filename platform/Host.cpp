@@ -295,9 +295,11 @@ void Host::SetFocus(Window* window) {
     if (window && window->FocusCuesShown()) window->Invalidate();
     if (old) old->Send(WM_KILLFOCUS);
     if (window && focus_.Get() == window) window->Send(WM_SETFOCUS);
+    if (window && focus_.Get() == window) NotifyAccessible(*window, AccessibleEvent::FocusChanged);
 }
 
 void Host::WindowDestroyed(Window& window) {
+    NotifyAccessible(window, AccessibleEvent::Destroyed);
     if (capture_.Get() == &window) capture_ = WindowRef();
     if (focus_.Get() == &window) focus_ = WindowRef();
     if (hot_.Get() == &window) hot_ = WindowRef();

@@ -55,6 +55,7 @@ int ListView::InsertItem(int index, std::string_view text) {
     if (focusItem_ >= index) ++focusItem_;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return index;
 }
 
@@ -68,6 +69,7 @@ int ListView::InsertItems(int index, std::vector<std::vector<std::string>> rows)
     if (focusItem_ >= index) focusItem_ += static_cast<int>(inserted.size());
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return index;
 }
 
@@ -77,6 +79,7 @@ bool ListView::SetItemText(int item, int subItem, std::string_view text) {
     if (static_cast<int>(texts.size()) <= subItem) texts.resize(subItem + 1);
     texts[subItem] = std::string(text);
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return true;
 }
 
@@ -95,6 +98,7 @@ bool ListView::DeleteItem(int item) {
         --focusItem_;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return true;
 }
 
@@ -104,6 +108,7 @@ void ListView::DeleteAllItems() {
     topIndex_ = 0;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
 }
 
 std::uint32_t ListView::GetItemState(int item, std::uint32_t mask) const {
@@ -121,6 +126,7 @@ bool ListView::SetItemState(int item, std::uint32_t state, std::uint32_t mask) {
         return false;
     }
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::SelectionChanged);
     return true;
 }
 
@@ -145,6 +151,7 @@ void ListView::SelectOnly(int item) {
     }
     if (item >= 0) focusItem_ = item;
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::SelectionChanged);
 }
 
 // --- Looks ---------------------------------------------------------------------------

@@ -130,6 +130,7 @@ protected:
     void OnVScroll(int code, int position, Window* scrollBar) override;
     void OnChildRemoved(Window* child) override;
     bool WantsDoubleClicks() const override { return true; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::Table; }
     std::string_view DefaultClassName() const override { return classes::ListView; }
 
     // Draws one row (background, cells, grid) into g at rect.

@@ -206,6 +206,12 @@ void Window::SetText(std::string_view text) {
     text_ = std::string(text);
     OnSetText(text_);
     if (created_ && IsTopLevel()) GetHost().TopLevelTitleChanged(*this);
+    if (created_) NotifyAccessible(*this, AccessibleEvent::NameChanged);
+}
+
+void Window::SetAccessibleName(std::string_view name) {
+    accessibleName_ = std::string(name);
+    if (created_) NotifyAccessible(*this, AccessibleEvent::NameChanged);
 }
 
 // --- Geometry ------------------------------------------------------------
@@ -336,6 +342,7 @@ void Window::Show(int showCommand) {
         Invalidate();
     }
     if (IsTopLevel()) host.TopLevelShown(*this, show);
+    if (self) NotifyAccessible(*this, AccessibleEvent::StateChanged);
 }
 
 bool Window::IsShownInTree() const {
@@ -364,6 +371,7 @@ void Window::Enable(bool enable) {
         }
     }
     Send(WM_ENABLE, enable ? 1 : 0);
+    NotifyAccessible(*this, AccessibleEvent::StateChanged);
 }
 
 bool Window::IsEnabledInTree() const {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AccessibleEvents.h"
 #include "platform/Color.h"
 #include "platform/DeviceContext.h"
 #include "platform/Geometry.h"
@@ -201,6 +202,16 @@ public:
     void BringToFront();
     void SetIcon(const Picture* icon);
 
+    // --- Accessibility (AccessibleEvents.h) ------------------------------------
+    // What a screen reader calls the window and what it is. The owner of a
+    // control may describe it itself (a close button drawn as a picture has
+    // no text of its own); otherwise the class says (DefaultAccessibleRole,
+    // AccessibleText).
+    AccessibleRole GetAccessibleRole() const { return accessibleRole_ ? *accessibleRole_ : DefaultAccessibleRole(); }
+    void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
+    std::string AccessibleName() const { return accessibleName_ ? *accessibleName_ : AccessibleText(); }
+    void SetAccessibleName(std::string_view name);
+
     // --- Painting -------------------------------------------------------------
     void Invalidate(bool erase = true);
     void InvalidateRect(const Rect& clientRect, bool erase = true);
@@ -333,6 +344,14 @@ protected:
     virtual Style PreCreateStyle(Style style) const { return style; }
     // The class name used by Create() when none was given.
     virtual std::string_view DefaultClassName() const { return classes::Window; }
+    // What the window is to a screen reader: a top-level window a frame,
+    // other windows a panel, unless the class knows better.
+    virtual AccessibleRole DefaultAccessibleRole() const {
+        return IsTopLevel() ? AccessibleRole::Frame : AccessibleRole::Unknown;
+    }
+    // The text a screen reader reads as the window's name: its text, unless
+    // the class draws another.
+    virtual std::string AccessibleText() const { return text_; }
 
 private:
     friend class Host;
@@ -368,6 +387,8 @@ private:
     bool needsPaint_ = false;
     bool needsErase_ = false;
     bool focusCues_ = false;
+    std::optional<AccessibleRole> accessibleRole_;
+    std::optional<std::string> accessibleName_;
 };
 
 }  // namespace platform
