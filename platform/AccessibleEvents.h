@@ -44,7 +44,8 @@ void SetAccessibleObserver(AccessibleObserver* observer);
 AccessibleObserver* CurrentAccessibleObserver();
 
 inline void NotifyAccessible(Window& window, AccessibleEvent event) {
-    if (AccessibleObserver* observer = CurrentAccessibleObserver()) observer->OnAccessibleEvent(window, event);
+    if (AccessibleObserver* observer = CurrentAccessibleObserver())
+        observer->OnAccessibleEvent(window, event);
 }
 
 }  // namespace platform

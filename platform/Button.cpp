@@ -8,6 +8,7 @@ namespace platform {
 std::intptr_t Button::HandleMessage(const Message& message) {
     if (message.id == BM_SETCHECK) return OnSetCheck(static_cast<int>(message.wParam));
     if (message.id == BM_GETCHECK) return OnGetCheck();
+    if (message.id == BM_CLICK) return Press() ? 1 : 0;
     return Window::HandleMessage(message);
 }
 

@@ -403,8 +403,26 @@ void Host::RunModalLoop(const WindowRef& window, const bool* ended) {
         if (did || !posted_.empty()) continue;
         auto timeout = MsUntilNextDeadline();
         if (timeout && *timeout == 0) continue;
-        if (!WaitForInput(timeout)) break;
+        // Copied: a source may go away while it handles its events.
+        const std::vector<LoopSource*> sources = loopSources_;
+        for (LoopSource* source : sources)
+            if (std::optional<std::uint64_t> limit = source->BeforeWait();
+                limit && (!timeout || *limit < *timeout))
+                timeout = limit;
+        const bool inputCanCome = WaitForInput(timeout);
+        for (LoopSource* source : sources)
+            if (std::find(loopSources_.begin(), loopSources_.end(), source) != loopSources_.end())
+                source->AfterWait();
+        if (!inputCanCome) break;
     }
+}
+
+void Host::AddLoopSource(LoopSource* source) {
+    loopSources_.push_back(source);
+}
+
+void Host::RemoveLoopSource(LoopSource* source) {
+    std::erase(loopSources_, source);
 }
 
 // --- Painting -------------------------------------------------------------------------------

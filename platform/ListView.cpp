@@ -557,6 +557,15 @@ std::intptr_t ListView::HandleMessage(const Message& m) {
             return extendedStyle_;
         case LVM_GETHEADER:
             return HeaderReply::Pack(header_);
+        case LVM_ACTIVATEITEM: {
+            const int item = static_cast<int>(m.wParam);
+            if (item < 0 || item >= GetItemCount() || !IsEnabledInTree()) return 0;
+            SelectByKey(item);
+            ListViewNotify notify;
+            notify.item = item;
+            NotifyParent(NM_RETURN, notify);
+            return 1;
+        }
         default:
             return Window::HandleMessage(m);
     }

@@ -381,6 +381,13 @@ bool SdlHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
     return true;
 }
 
+void SdlHost::WakeFromAnyThread() {
+    // Any event ends SDL_WaitEvent; one of no registered type is ignored.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 void SdlHost::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {
     SDL_Window* parent = owner ? NativeWindow(*owner->TopLevel()) : nullptr;
     // The message box runs a loop of its own, which never hears the end

@@ -207,7 +207,9 @@ public:
     // control may describe it itself (a close button drawn as a picture has
     // no text of its own); otherwise the class says (DefaultAccessibleRole,
     // AccessibleText).
-    AccessibleRole GetAccessibleRole() const { return accessibleRole_ ? *accessibleRole_ : DefaultAccessibleRole(); }
+    AccessibleRole GetAccessibleRole() const {
+        return accessibleRole_ ? *accessibleRole_ : DefaultAccessibleRole();
+    }
     void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
     std::string AccessibleName() const { return accessibleName_ ? *accessibleName_ : AccessibleText(); }
     void SetAccessibleName(std::string_view name);
