@@ -35,8 +35,8 @@ struct AccNode {
     WindowRef* window;  // the window, or the list of a row or cell
     int row;
     int column;
-    std::string* name;    // what get_name last returned
-    AtkObject* owner;     // a row's list or a cell's row (not counted)
+    std::string* name;  // what get_name last returned
+    AtkObject* owner;   // a row's list or a cell's row (not counted)
     bool defunct;
     bool lastEnabled;
     bool lastShowing;
@@ -160,7 +160,8 @@ Rect ExtentsOf(const AccNode* node) {
         if (node->kind == NodeKind::Cell) {
             int left = 0;
             for (int c = 0; c < node->column; ++c) left += list->GetColumnWidth(c);
-            item = Rect{item.left + left, item.top, item.left + left + list->GetColumnWidth(node->column), item.bottom};
+            item = Rect{item.left + left, item.top, item.left + left + list->GetColumnWidth(node->column),
+                        item.bottom};
         }
         r = item;
     }
@@ -213,7 +214,8 @@ gint NodeGetNChildren(AtkObject* object) {
     if (!w || !g_bridge) return 0;
     if (node->kind == NodeKind::Row) return static_cast<ListView*>(w)->GetColumnCount();
     if (node->kind == NodeKind::Cell) return 0;
-    if (auto* list = dynamic_cast<ListView*>(w)) return static_cast<gint>(g_bridge->RowsOf(*list).rows.size());
+    if (auto* list = dynamic_cast<ListView*>(w))
+        return static_cast<gint>(g_bridge->RowsOf(*list).rows.size());
     return static_cast<gint>(g_bridge->ChildrenOf(*w).size());
 }
 
@@ -273,10 +275,12 @@ AtkStateSet* NodeRefStateSet(AtkObject* object) {
         if (w->HasFocus()) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
         if (w->IsTopLevel()) {
             Window* focus = Window::Focus();
-            if (focus && (focus == w || w->IsAncestorOf(focus))) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
+            if (focus && (focus == w || w->IsAncestorOf(focus)))
+                atk_state_set_add_state(set, ATK_STATE_ACTIVE);
         }
         if (dynamic_cast<ListView*>(w)) atk_state_set_add_state(set, ATK_STATE_MANAGES_DESCENDANTS);
-        if (w->GetAccessibleRole() == AccessibleRole::Label || w->GetAccessibleRole() == AccessibleRole::StatusBar)
+        if (w->GetAccessibleRole() == AccessibleRole::Label ||
+            w->GetAccessibleRole() == AccessibleRole::StatusBar)
             atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
         return set;
     }
@@ -290,7 +294,8 @@ AtkStateSet* NodeRefStateSet(AtkObject* object) {
         atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
         atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
         if (list->GetItemState(node->row, LVIS_SELECTED)) atk_state_set_add_state(set, ATK_STATE_SELECTED);
-        if (list->HasFocus() && list->FocusedItem() == node->row) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+        if (list->HasFocus() && list->FocusedItem() == node->row)
+            atk_state_set_add_state(set, ATK_STATE_FOCUSED);
     }
     return set;
 }
@@ -319,7 +324,8 @@ void NodeFinalize(GObject* object) {
 
 // --- AtkComponent: where a node is ----------------------------------------------------------
 
-void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+void NodeGetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                    AtkCoordType coords) {
     AccNode* node = AsNode(component);
     Rect r = ExtentsOf(node);
     if (coords == ATK_XY_WINDOW || coords == ATK_XY_PARENT) {
@@ -364,7 +370,8 @@ const char* ActionNameOf(AccNode* node) {
     Window* w = WindowOf(node);
     if (!w) return nullptr;
     if (node->kind == NodeKind::Row) return "activate";
-    if (node->kind == NodeKind::Window && w->GetAccessibleRole() == AccessibleRole::PushButton) return "press";
+    if (node->kind == NodeKind::Window && w->GetAccessibleRole() == AccessibleRole::PushButton)
+        return "press";
     return nullptr;
 }
 
@@ -397,6 +404,59 @@ void NodeActionInit(gpointer iface, gpointer) {
     a->get_name = NodeGetActionName;
 }
 
+// --- AtkSelection: a list's selected rows ------------------------------------------------------
+
+ListView* TableOf(gpointer object) {
+    AccNode* node = AsNode(object);
+    return node && node->kind == NodeKind::Window ? dynamic_cast<ListView*>(WindowOf(node)) : nullptr;
+}
+
+gboolean NodeAddSelection(AtkSelection* selection, gint i) {
+    ListView* list = TableOf(selection);
+    if (!list || i < 0 || i >= list->GetItemCount()) return FALSE;
+    list->SelectByKey(i);
+    return TRUE;
+}
+
+gboolean NodeClearSelection(AtkSelection* selection) {
+    ListView* list = TableOf(selection);
+    if (!list) return FALSE;
+    list->SetItemState(-1, 0, LVIS_SELECTED);
+    return TRUE;
+}
+
+gint NodeGetSelectionCount(AtkSelection* selection) {
+    ListView* list = TableOf(selection);
+    return list ? list->GetSelectedCount() : 0;
+}
+
+gboolean NodeIsChildSelected(AtkSelection* selection, gint i) {
+    ListView* list = TableOf(selection);
+    return list && list->GetItemState(i, LVIS_SELECTED) ? TRUE : FALSE;
+}
+
+AtkObject* NodeRefSelection(AtkSelection* selection, gint i) {
+    ListView* list = TableOf(selection);
+    if (!list || !g_bridge) return nullptr;
+    int row = -1;
+    for (int n = 0; n <= i; ++n) {
+        row = list->GetNextItem(row, LVNI_SELECTED);
+        if (row < 0) return nullptr;
+    }
+    auto& rows = g_bridge->RowsOf(*list);
+    if (row >= static_cast<int>(rows.rows.size())) return nullptr;
+    return static_cast<AtkObject*>(g_object_ref(rows.rows[static_cast<std::size_t>(row)]));
+}
+
+void NodeSelectionInit(gpointer iface, gpointer) {
+    auto* s = static_cast<AtkSelectionIface*>(iface);
+    s->add_selection = NodeAddSelection;
+    s->clear_selection = NodeClearSelection;
+    s->get_selection_count = NodeGetSelectionCount;
+    s->is_child_selected = NodeIsChildSelected;
+    s->ref_selection = NodeRefSelection;
+}
+
 void NodeClassInit(gpointer klass, gpointer) {
     g_nodeParentClass = static_cast<GObjectClass*>(g_type_class_peek_parent(klass));
     G_OBJECT_CLASS(klass)->finalize = NodeFinalize;
@@ -422,6 +482,8 @@ GType AccNodeType() {
         g_type_add_interface_static(t, ATK_TYPE_COMPONENT, &component);
         GInterfaceInfo action{NodeActionInit, nullptr, nullptr};
         g_type_add_interface_static(t, ATK_TYPE_ACTION, &action);
+        GInterfaceInfo selection{NodeSelectionInit, nullptr, nullptr};
+        g_type_add_interface_static(t, ATK_TYPE_SELECTION, &selection);
         // Frames emit the window events (create, activate, ...) of this interface.
         GInterfaceInfo window{nullptr, nullptr, nullptr};
         g_type_add_interface_static(t, ATK_TYPE_WINDOW, &window);
@@ -610,7 +672,8 @@ std::vector<Window*> AccessibilityBridge::Impl::Frames() const {
 std::vector<Window*> AccessibilityBridge::Impl::ChildrenOf(Window& window) const {
     std::vector<Window*> children;
     for (Window* child : window.Children())
-        if (child->IsCreated() && !child->IsTopLevel() && child->GetAccessibleRole() != AccessibleRole::Hidden)
+        if (child->IsCreated() && !child->IsTopLevel() &&
+            child->GetAccessibleRole() != AccessibleRole::Hidden)
             children.push_back(child);
     return children;
 }
@@ -699,7 +762,8 @@ void AccessibilityBridge::Impl::FlushList(ListView& list) {
     bool same = static_cast<int>(rows.rows.size()) == list.GetItemCount();
     for (int r = 0; same && r < list.GetItemCount(); ++r)
         for (int c = 0; same && c < list.GetColumnCount(); ++c)
-            same = rows.texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == list.GetItemText(r, c);
+            same = rows.texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] ==
+                   list.GetItemText(r, c);
     if (!same) {
         RebuildRows(list, rows, true);
         // The new rows start unselected for the reader: a selected one is told.
@@ -719,8 +783,8 @@ void AccessibilityBridge::Impl::FlushList(ListView& list) {
     const int active = list.HasFocus() ? list.FocusedItem() : -1;
     if (active != rows.activeRow) {
         if (rows.activeRow >= 0 && rows.activeRow < static_cast<int>(rows.rows.size()))
-            atk_object_notify_state_change(rows.rows[static_cast<std::size_t>(rows.activeRow)], ATK_STATE_FOCUSED,
-                                           FALSE);
+            atk_object_notify_state_change(rows.rows[static_cast<std::size_t>(rows.activeRow)],
+                                           ATK_STATE_FOCUSED, FALSE);
         rows.activeRow = active;
         if (active >= 0 && active < static_cast<int>(rows.rows.size())) {
             AtkObject* row = rows.rows[static_cast<std::size_t>(active)];
@@ -763,12 +827,14 @@ void AccessibilityBridge::Impl::OnAccessibleEvent(Window& window, AccessibleEven
             break;
         case AccessibleEvent::FocusChanged: {
             if (Window* old = focused.Get(); old && old != &window)
-                if (AtkObject* node = ExistingNode(old)) atk_object_notify_state_change(node, ATK_STATE_FOCUSED, FALSE);
+                if (AtkObject* node = ExistingNode(old))
+                    atk_object_notify_state_change(node, ATK_STATE_FOCUSED, FALSE);
             Window* oldTop = focused.Get() ? focused.Get()->TopLevel() : nullptr;
             focused = window.Ref();
             if (window.TopLevel() != oldTop)
                 if (AtkObject* frame = NodeFor(window.TopLevel())) g_signal_emit_by_name(frame, "activate");
-            if (AtkObject* node = NodeFor(&window)) atk_object_notify_state_change(node, ATK_STATE_FOCUSED, TRUE);
+            if (AtkObject* node = NodeFor(&window))
+                atk_object_notify_state_change(node, ATK_STATE_FOCUSED, TRUE);
             if (dynamic_cast<ListView*>(&window)) dirtyLists.insert(&window);
             break;
         }

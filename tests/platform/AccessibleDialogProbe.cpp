@@ -40,7 +40,8 @@ protected:
             list->SetItemText(0, 1, "198.18." + std::to_string(i) + ".1");
         }
         CreateChild(std::make_unique<Button>(), Rect{10, 160, 90, 184}, WS_VISIBLE, 31, "Log In");
-        auto* off = CreateChild(std::make_unique<Button>(), Rect{100, 160, 180, 184}, WS_VISIBLE, 32, "Storage");
+        auto* off =
+            CreateChild(std::make_unique<Button>(), Rect{100, 160, 180, 184}, WS_VISIBLE, 32, "Storage");
         off->Enable(false);
         list->SetFocus();
         SetTimer(1, 50);
@@ -52,7 +53,8 @@ protected:
         return Dialog::OnCommand(id, code, from);
     }
     bool OnNotify(NotifyHeader& header, std::intptr_t* result) override {
-        if (header.code == NM_RETURN) Say("activated " + std::to_string(static_cast<ListViewNotify&>(header).item));
+        if (header.code == NM_RETURN)
+            Say("activated " + std::to_string(static_cast<ListViewNotify&>(header).item));
         *result = 0;
         return true;
     }
