@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/ApplicationHost.h"
-#include "app/ConfigFiles.h"
-#include "app/DisplayCheck.h"
-#include "app/LanguageIndex.h"
-#include "app/ScoutrelDlg.h"
-#include "app/SingleInstance.h"
 #include "core/DeviceRegistry.h"
+#include "desktop/ConfigFiles.h"
+#include "desktop/DisplayCheck.h"
+#include "desktop/LanguageIndex.h"
+#include "desktop/SingleInstance.h"
 #include "discovery/SearchManager.h"
+#include "mainwindow/ApplicationHost.h"
+#include "mainwindow/ScoutrelDlg.h"
 
 namespace {
 

@@ -3,8 +3,11 @@
 #include <optional>
 
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "cli/CommandLineParser.h"
+#include "commands/CheckLayoutCommand.h"
+#include "commands/ListCommand.h"
+#include "commands/WatchCommand.h"
+#include "diagnosis/DiagnoseCommand.h"
 
 int main(int argc, char** argv) {
     CommandLineParser parser(

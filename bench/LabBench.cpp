@@ -24,7 +24,7 @@
 
 #include "core/DeviceRegistry.h"
 #include "discovery/SearchManager.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
 
 namespace {
 

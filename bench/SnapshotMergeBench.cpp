@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/DeviceWatch.h"
-#include "app/ScoutrelDlg.h"
+#include "commands/DeviceWatch.h"
 #include "core/DeviceRegistry.h"
+#include "mainwindow/ScoutrelDlg.h"
 #include "platform/HeadlessHost.h"
 #include "skin/CStandardListCtrl.h"
-#include "tests/frame/LayoutFolderFixture.h"
+#include "tests/support/LayoutFolder.h"
 
 namespace {
 

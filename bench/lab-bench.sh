@@ -13,5 +13,5 @@ fi
 export SCOUTREL_BINARY_DIR=$PWD/$build
 # Two device namespaces of 200 addresses each: the first simulates one
 # device (on its first address), the second 200 devices.
-exec tests/lab/netlab.sh --devices 2 --addresses 200 --in-computer --timeout 600 -- \
+exec lab/netlab.sh --devices 2 --addresses 200 --in-computer --timeout 600 -- \
     "$PWD/$build/bin/bench_lab" "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program inside a network lab with three simulated devices (./run --lab).
 #
-# The lab is a set of network namespaces (tests/lab/netlab.sh): the program
+# The lab is a set of network namespaces (lab/netlab.sh): the program
 # runs in the lab's computer namespace, each simulated device in a namespace
 # of its own, and nothing the engine sends reaches a real interface. The
 # window shows on the user's display when there is one; otherwise on a
@@ -12,7 +12,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-netlab="$here/tests/lab/netlab.sh"
+netlab="$here/lab/netlab.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     bin=${1:?build bin folder}
@@ -24,8 +24,8 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 
 bin=$2
-# shellcheck source=../tests/lab/lab-window-session.sh
-source "$here/tests/lab/lab-window-session.sh"
+# shellcheck source=../lab/lab-window-session.sh
+source "$here/lab/lab-window-session.sh"
 trap lab_session_cleanup EXIT
 
 # Three devices, each with a host name and product of its own.

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "RecordFixtures.h"
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
+#include "tests/support/RecordFixtures.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "RecordFixtures.h"
-#include "RegistryModel.h"
 #include "core/DeviceRegistry.h"
+#include "tests/support/RecordFixtures.h"
+#include "tests/support/RegistryModel.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "skin/CShowTextImageCtrl.h"
 #include "skin/CStandardButton.h"
 #include "skin/CStandardListCtrl.h"
-#include "tests/frame/LayoutFolderFixture.h"
+#include "tests/support/LayoutFolderFixture.h"
 
 namespace {
 

@@ -39,13 +39,13 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.tx
 # and the modes' option declarations; other files quote options of other
 # programs) with the parser's own --help and --version, and every variable of
 # the program's own that its sources read.
-mapfile -t program_options < <(cd "$source_dir/app" && cat main.cpp *Command.cpp *Options.cpp | tr '\n' ' ' |
+mapfile -t program_options < <(cd "$source_dir" && cat app/main.cpp commands/*Command.cpp commands/*Options.cpp diagnosis/*Command.cpp | tr '\n' ' ' |
     grep -oE '\.(Flag|Value|Mode)\( *"[a-z][a-z0-9-]*"' | sed -E 's/^[^"]*"/--/; s/"$//' |
     cat - <(printf '%s\n' --help --version) | sort -u)
 [ ${#program_options[@]} -ge 5 ] || fail "found only ${#program_options[@]} options in the sources"
 mapfile -t program_variables < <(cd "$source_dir" && grep -rohE '"SCOUTREL_[A-Z0-9_]+"' \
     --include='*.c' --include='*.cpp' --include='*.h' --exclude-dir='build*' \
-    --exclude-dir=tests --exclude-dir=tools --exclude-dir=bench . | tr -d '"' | sort -u)
+    --exclude-dir=tests --exclude-dir=lab --exclude-dir=tools --exclude-dir=bench . | tr -d '"' | sort -u)
 [ ${#program_variables[@]} -ge 1 ] || fail "found no SCOUTREL_ variables in the sources"
 
 # The files below a prefix, relative to it, that both the installation and

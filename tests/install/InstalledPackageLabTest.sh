@@ -10,7 +10,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/tests/lab/netlab.sh"
+netlab="$here/lab/netlab.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     exec "$netlab" --devices 1 --timeout 90 -- "${BASH_SOURCE[0]}" --inside "${1:?build folder}"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
 #include "tests/lab/WireLiterals.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/lab/JsonParse.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
+#include "tests/support/JsonParse.h"
 
 namespace {
 

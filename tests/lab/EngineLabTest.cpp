@@ -16,7 +16,7 @@
 #include "core/LogSystem.h"
 #include "discovery/SearchDeviceMultiCommandThead.h"
 #include "discovery/SearchManager.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
 #include "tests/lab/WireLiterals.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "tests/lab/JsonParse.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
+#include "tests/support/JsonParse.h"
 
 namespace {
 

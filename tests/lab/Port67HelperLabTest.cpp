@@ -17,8 +17,8 @@
 #include "core/LogSystem.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
-#include "tests/lab/JsonParse.h"
-#include "tests/lab/LabHarness.h"
+#include "lab/LabHarness.h"
+#include "tests/support/JsonParse.h"
 
 namespace {
 

@@ -45,4 +45,4 @@ if ! $found; then
     echo "lab-run.sh: $plan gives no lab for $test" >&2
     exit 1
 fi
-exec "$(dirname "$0")/netlab.sh" "${options[@]}" --in-computer --timeout 60 -- "$program" "$@"
+exec "$(dirname "$0")/../../lab/netlab.sh" "${options[@]}" --in-computer --timeout 60 -- "$program" "$@"

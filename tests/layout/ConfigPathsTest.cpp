@@ -3,7 +3,7 @@
 #include <string>
 
 #include "layout/ConfigPaths.h"
-#include "tests/layout/EnvironmentGuard.h"
+#include "tests/support/EnvironmentGuard.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "layout/WndLayoutReader.h"
 #include "layout/XmlDocument.h"
-#include "tests/layout/EnvironmentGuard.h"
-#include "tests/layout/LayoutTestFiles.h"
+#include "tests/support/EnvironmentGuard.h"
+#include "tests/support/LayoutTestFiles.h"
 
 namespace {
 

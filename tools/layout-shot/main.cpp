@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "app/ConfigFiles.h"
-#include "app/ScoutrelDlg.h"
 #include "cli/CommandLineParser.h"
 #include "core/DeviceRegistry.h"
+#include "desktop/ConfigFiles.h"
 #include "layout/ConfigPaths.h"
+#include "mainwindow/ScoutrelDlg.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Screenshot.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/DeviceRegistry.h"
-#include "tests/core/RegistryModel.h"
+#include "tests/support/RegistryModel.h"
 
 namespace {
 

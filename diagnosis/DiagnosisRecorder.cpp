@@ -1,0 +1,27 @@
+#include "diagnosis/DiagnosisRecorder.h"
+
+void DiagnosisRecorder::OnSocketStart(const SocketStartEvent& event) {
+    std::lock_guard<std::mutex> guard(lock_);
+    recorded_.sockets.push_back(event);
+}
+
+void DiagnosisRecorder::OnGroupJoin(const GroupJoinEvent& event) {
+    std::lock_guard<std::mutex> guard(lock_);
+    recorded_.joins.push_back(event);
+}
+
+void DiagnosisRecorder::OnSearchSent(const SearchSendEvent& event) {
+    std::lock_guard<std::mutex> guard(lock_);
+    recorded_.sends.push_back(event);
+}
+
+void DiagnosisRecorder::OnAnswer(const AnswerEvent& event) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::lock_guard<std::mutex> guard(lock_);
+    recorded_.answers.push_back(TimedAnswer{seconds, event});
+}
+
+RecordedSearch DiagnosisRecorder::Recorded() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return recorded_;
+}
