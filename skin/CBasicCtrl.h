@@ -42,7 +42,9 @@ public:
     BOOL m_bHover = FALSE;
 
 protected:
-    platform::AccessibleRole DefaultAccessibleRole() const override { return platform::AccessibleRole::Label; }
+    platform::AccessibleRole DefaultAccessibleRole() const override {
+        return platform::AccessibleRole::Label;
+    }
     // To a screen reader: the drawn text is the name, and a change of it is
     // told at once (the countdown speaks its seconds).
     std::string AccessibleText() const override { return DrawnTextOr(Text()); }

@@ -13,5 +13,7 @@ public:
     static void RegisterWindowClass();
 
 protected:
-    platform::AccessibleRole DefaultAccessibleRole() const override { return platform::AccessibleRole::Image; }
+    platform::AccessibleRole DefaultAccessibleRole() const override {
+        return platform::AccessibleRole::Image;
+    }
 };
