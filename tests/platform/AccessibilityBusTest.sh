@@ -10,5 +10,5 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 probe=${1:?probe program}
 # The reader's library is a Debian package of the system's Python.
-exec "$here/../with-xvfb.sh" -screen 0 640x400x24 -nolisten tcp -- \
+exec "$here/../../lab/with-xvfb.sh" -screen 0 640x400x24 -nolisten tcp -- \
     dbus-run-session -- /usr/bin/python3 "$here/AccessibilityBusTest.py" "$probe"
