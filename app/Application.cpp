@@ -12,6 +12,7 @@
 #include "discovery/SearchManager.h"
 #include "mainwindow/ApplicationHost.h"
 #include "mainwindow/ScoutrelDlg.h"
+#include "platform/AccessibilityBridge.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ BOOL CScoutrelApp::InitInstance() {
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
+    // Screen readers find the window on the accessibility bus; the bridge
+    // connects once the first picture is up, and not without a session bus.
+    platform::AccessibilityBridge accessibility(host);
 
     if (!CreateConfigFiles()) {
         const std::string text(GetConfigErrorMessage(GetLanguageIndex()));
