@@ -8,8 +8,9 @@
 #
 #   KeyboardLabTest.sh BIN_DIR
 # CTest: lab.MainWindowKeyboard LABELS lab TIMEOUT 150
-# With SCOUTREL_FOCUS_SHOT set to a file name, the window with the focus cue
-# on Log In is saved there.
+# With SCOUTREL_FOCUS_SHOT set to a file name NAME.png, the window with the
+# focus cue on Log In is saved there, and with the cue on the chosen row in
+# NAME-list.png.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -71,6 +72,9 @@ key() {
 
 # Down chooses the first row; Ctrl+C copies its address.
 key Down
+if [ -n "$shot" ]; then
+    "$bin/scoutrel-screenshot" "${shot%.png}-list.png" "$window" 2>/dev/null || echo "note: no screenshot taken"
+fi
 key ctrl+c
 copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 [ "$copied" = "$first" ] || fail "the clipboard holds '$copied', not the first row's address $first"

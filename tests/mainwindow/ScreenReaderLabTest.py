@@ -63,6 +63,13 @@ def main():
                     if child is not None and child.getRole() == pyatspi.ROLE_FRAME and child.name == "Zelvo Roamvera":
                         return child
             return None
+        def window_on_screen():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zelvo Roamvera$"],
+                                   capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+        window = wait_until("the window on the screen", window_on_screen, 20)
+        print("measured: start to first window on screen, with an accessibility bus: %d ms" %
+              ((time.monotonic() - started) * 1000))
         frame = wait_until("the frame on the bus", frame_on_bus)
         print("measured: start to the frame on the accessibility bus: %d ms" % ((time.monotonic() - started) * 1000))
 
@@ -75,6 +82,13 @@ def main():
             fail("the reader's rows %s differ from the window's %s" % (rows, listed))
         if "focused" not in states(table):
             fail("the device list does not have the focus: %s" % states(table))
+
+        def cpu_ms():
+            fields = open("/proc/%d/stat" % proc.pid).read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) * 1000 // os.sysconf("SC_CLK_TCK")
+        before = cpu_ms()
+        time.sleep(5)
+        print("measured: processor time while idle for 5 s, on the accessibility bus: %d ms" % (cpu_ms() - before))
 
         # The buttons, named by the layout, and their states.
         buttons = {b.name: b for b in by_role(frame, pyatspi.ROLE_PUSH_BUTTON)}
@@ -100,8 +114,6 @@ def main():
                    ("http://%s" % listed[0][1]) in open(opened).read().split())
 
         # Tab moves the focus from the list to Log In: the reader hears it.
-        window = subprocess.run(["xdotool", "search", "--name", "^Zelvo Roamvera$"], capture_output=True,
-                                text=True, check=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
         del seen[:]
         subprocess.run(["xdotool", "key", "Tab"], check=True)

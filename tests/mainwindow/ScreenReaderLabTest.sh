@@ -7,7 +7,7 @@
 #
 #   ScreenReaderLabTest.sh BIN_DIR
 # CTest: lab.MainWindowScreenReader LABELS lab TIMEOUT 150
-# Prints the start-up time with the bus.
+# Prints the start-up time and the idle processor use with the bus.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
