@@ -99,8 +99,9 @@ bool GLibLoopSource::IsServing() const {
 std::optional<std::uint64_t> GLibLoopSource::BeforeWait() {
     State& s = *state_;
     if (!s.acquired) return std::nullopt;
-    // What is ready already is handled first, so the wait starts clean.
-    DispatchReady();
+    // Nothing is dispatched here: what a callback posts to a window must be
+    // seen by the loop, which has looked at its queue already. A source that
+    // is ready now gives a timeout of 0, and AfterWait dispatches it.
     g_main_context_prepare(s.context, &s.priority);
     gint timeout = -1;
     if (s.fds.empty()) s.fds.resize(8);
@@ -142,13 +143,6 @@ void GLibLoopSource::AfterWait() {
     for (std::size_t i = 0; i < fds.size(); ++i) s.fds[i].revents = static_cast<gushort>(fds[i].revents);
     if (g_main_context_check(s.context, s.priority, s.fds.data(), static_cast<gint>(s.fds.size())))
         g_main_context_dispatch(s.context);
-}
-
-void GLibLoopSource::DispatchReady() {
-    if (!state_->acquired) return;
-    // Bounded: a source that is always ready cannot hold the window's loop.
-    for (int i = 0; i < 16 && g_main_context_iteration(state_->context, FALSE); ++i) {
-    }
 }
 
 }  // namespace platform

@@ -29,9 +29,6 @@ public:
     std::optional<std::uint64_t> BeforeWait() override;
     void AfterWait() override;
 
-    // Dispatches whatever is ready now, without waiting.
-    void DispatchReady();
-
 private:
     struct State;
     Host& host_;
