@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "commands/TerminalColumns.h"
 #include "core/ControlEscapes.h"
 
 namespace DeviceListing {
@@ -33,13 +34,6 @@ std::string DisplayText(std::string_view text) {
     return EscapeControlBytes(text);
 }
 
-std::size_t DisplayWidth(std::string_view text) {
-    std::size_t n = 0;
-    for (char ch : text)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string Table(const std::vector<DeviceRecord>& devices) {
     if (devices.empty()) return "No devices found.\n";
     std::vector<std::vector<std::string>> rows = {
@@ -51,13 +45,13 @@ std::string Table(const std::vector<DeviceRecord>& devices) {
                         DisplayText(DeviceRecord::View(r.szFirmwareVersion))});
     std::vector<std::size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TerminalColumns(row[c]));
     std::string out;
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) {
             line += row[c];
-            if (c + 1 < row.size()) line.append(widths[c] - DisplayWidth(row[c]) + 2, ' ');
+            if (c + 1 < row.size()) line.append(widths[c] - TerminalColumns(row[c]) + 2, ' ');
         }
         out += line + "\n";
     }

@@ -1,7 +1,6 @@
 #pragma once
 // How the command line shows device records: as JSON (the texts as received,
 // always valid JSON; see JsonText) and as an aligned table for people.
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,12 +25,9 @@ std::string ListJson(const std::vector<DeviceRecord>& devices);
 // clear the terminal, or end a line; an empty text shows as "-".
 std::string DisplayText(std::string_view text);
 
-// Columns a text takes on a terminal: one per character of UTF-8 (bytes
-// that continue a character take none).
-std::size_t DisplayWidth(std::string_view text);
-
-// Host name, IP address, product, vendor and firmware, aligned, with a
-// header line; "No devices found." when there are none.
+// Host name, IP address, product, vendor and firmware, aligned by the
+// columns they take on a terminal (see TerminalColumns), with a header
+// line; "No devices found." when there are none.
 std::string Table(const std::vector<DeviceRecord>& devices);
 
 }  // namespace DeviceListing

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/Utf8.h"
+#include "base/Utf8.h"
 
 namespace {
 

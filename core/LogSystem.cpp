@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -55,12 +56,14 @@ std::string Printed(const char* format, Args... args) {
     return text;
 }
 
-std::string DailyLine(std::string_view message, const std::tm& t) {
+// The line of a message with its time stamp: the calendar time of WriteLog
+// or the time of day of WriteLogPrecise.
+std::string StampedLine(std::string_view message, const std::tm& t) {
     return Printed("%.*s*[%02d::%02d:%02d:%02d]\r\n", static_cast<int>(message.size()), message.data(),
                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
-std::string PreciseLine(std::string_view message, boost::posix_time::time_duration timeOfDay) {
+std::string StampedLine(std::string_view message, boost::posix_time::time_duration timeOfDay) {
     // The simple form of a time of day is "HH:MM:SS", with ".ffffff" only
     // when the fraction is not zero.
     const std::string stamp = boost::posix_time::to_simple_string(timeOfDay);
@@ -95,54 +98,57 @@ void EmitLine(std::string_view line) {
     std::fflush(stdout);
 }
 
+// The body of both writers: the message is formatted, then the clock read
+// (`readClock` gives the stamp, or nothing when it cannot be read), and the
+// line is dropped when the message's own line would be too long, or else
+// written with the message's control bytes escaped.
+template <typename ReadClock>
+std::int32_t WriteStamped(const char* format, va_list args, ReadClock readClock) {
+    if (!LogIsActive() || format == nullptr) return 0;
+    try {
+        char message[kLogBufferSize];
+        if (!FormatMessage(message, format, args)) return 0;
+        const auto stamp = readClock();
+        if (!stamp) return 0;
+        if (!FitsLine(StampedLine(message, *stamp))) return 0;
+        EmitLine(StampedLine(ShownMessage(message, format), *stamp));
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 bool FormatDailyLine(char* line, std::string_view message, const std::tm& t) {
-    return CopyLine(line, DailyLine(message, t));
+    return CopyLine(line, StampedLine(message, t));
 }
 
 bool FormatPreciseLine(char* line, std::string_view message, boost::posix_time::time_duration timeOfDay) {
-    return CopyLine(line, PreciseLine(message, timeOfDay));
+    return CopyLine(line, StampedLine(message, timeOfDay));
 }
 
 std::int32_t WriteLog(const char* format, ...) {
-    if (!LogIsActive() || format == nullptr) return 0;
-    try {
-        char message[kLogBufferSize];
-        va_list args;
-        va_start(args, format);
-        const bool ok = FormatMessage(message, format, args);
-        va_end(args);
-        if (!ok) return 0;
-
+    va_list args;
+    va_start(args, format);
+    const std::int32_t written = WriteStamped(format, args, []() -> std::optional<std::tm> {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
-        if (::localtime_r(&now, &local) == nullptr) return 0;
-        if (!FitsLine(DailyLine(message, local))) return 0;
-        EmitLine(DailyLine(ShownMessage(message, format), local));
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+        if (::localtime_r(&now, &local) == nullptr) return std::nullopt;
+        return local;
+    });
+    va_end(args);
+    return written;
 }
 
 std::int32_t WriteLogPrecise(const char* format, ...) {
-    if (!LogIsActive() || format == nullptr) return 0;
-    try {
-        char message[kLogBufferSize];
-        va_list args;
-        va_start(args, format);
-        const bool ok = FormatMessage(message, format, args);
-        va_end(args);
-        if (!ok) return 0;
-
-        const auto timeOfDay = boost::posix_time::microsec_clock::local_time().time_of_day();
-        if (!FitsLine(PreciseLine(message, timeOfDay))) return 0;
-        EmitLine(PreciseLine(ShownMessage(message, format), timeOfDay));
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+    va_list args;
+    va_start(args, format);
+    const std::int32_t written = WriteStamped(format, args, [] {
+        return std::optional(boost::posix_time::microsec_clock::local_time().time_of_day());
+    });
+    va_end(args);
+    return written;
 }
 
 void WriteClosingLine() {

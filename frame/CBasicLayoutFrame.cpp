@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "core/Utf8.h"
+#include "base/Utf8.h"
 #include "layout/ConfigPaths.h"
 #include "layout/WndLayoutReader.h"
 #include "platform/Messages.h"

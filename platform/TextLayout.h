@@ -2,6 +2,8 @@
 // Internal: text laid out with pango for drawing and measuring. Measuring
 // and drawing use the same font options so that a measured string draws in
 // exactly the measured size.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,21 @@ public:
 
 private:
     void Relayout(const std::string& text);
-    void TrimToFit(std::string_view text, int maxLines, float width, bool noWrap, bool atWords);
+    // Where a trimmed text must fit: in maxLines lines and, when it is not
+    // wrapped, in the width.
+    struct Room {
+        int maxLines;
+        float width;
+        bool noWrap;
+    };
+    bool Fits(const Room& room) const;
+    // Cuts the text so that it fits and ends it with an ellipsis. Pango's own
+    // ellipsizing finds the place, so a text is laid out a few times however
+    // long it is.
+    void TrimToFit(std::string_view text, const Room& room, bool atWords);
+    // How much of the start of `text` pango keeps before its ellipsis; nothing
+    // when the text fits as laid out.
+    std::optional<std::size_t> EllipsizedLength(std::string_view text, const Room& room) const;
     PangoLayout* layout_ = nullptr;
     cairo_t* ownCr_ = nullptr;
     float width_ = 0;

@@ -92,6 +92,43 @@ TEST(Listing, TableAlignsColumnsAndDefusesControlCharacters) {
     EXPECT_EQ(DeviceListing::Table({}), "No devices found.\n");
 }
 
+// A terminal gives a CJK or fullwidth character two columns and a combining
+// mark none, so the table pads a host name by the columns it takes, not by
+// its characters or bytes. The widths do not depend on the locale: this
+// program runs in the C locale.
+TEST(Listing, TableLinesUpWideCharactersByTerminalColumns) {
+    const std::string cjk =
+        "\xE6\x97\x85\xE8\xA1\x8C\xE8\xB7\xAF\xE7\x94\xB1\xE5\x99\xA8";  // five ideographs
+    EXPECT_EQ(DeviceListing::Table({Device("198.18.1.10", cjk), Device("198.18.1.2", "box")}),
+              "HOST NAME   IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n" +  //
+                  cjk +
+                  "  198.18.1.10  R1       ZELVO   -\n"
+                  "box         198.18.1.2   R1       ZELVO   -\n");
+
+    struct Case {
+        const char* what;
+        std::string host;
+        std::string shown;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"ideographs and kana", "\xE6\x97\x85\xE3\x83\x86-1", "\xE6\x97\x85\xE3\x83\x86-1", 6},
+        {"fullwidth letters", "\xEF\xBC\xB2\xEF\xBC\x91 box", "\xEF\xBC\xB2\xEF\xBC\x91 box", 8},
+        {"a combining accent", "cafe\xCC\x81-router", "cafe\xCC\x81-router", 11},
+        {"a byte that is not UTF-8", "caf\xE9", "caf\\xe9", 7},
+        {"a long CJK name", cjk + cjk, cjk + cjk, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t hostColumn = std::max<std::size_t>(c.columns, 9);  // "HOST NAME"
+        const std::string table = DeviceListing::Table({Device("198.18.1.10", c.host)});
+        EXPECT_EQ(table, "HOST NAME" + std::string(hostColumn - 9 + 2, ' ') +
+                             "IP ADDRESS   PRODUCT  VENDOR  FIRMWARE\n" + c.shown +
+                             std::string(hostColumn - c.columns + 2, ' ') +
+                             "198.18.1.10  R1       ZELVO   -\n");
+    }
+}
+
 TEST(Watch, ReportsAppearChangeAndLeave) {
     DeviceWatch watch;
     using K = DeviceWatch::Kind;

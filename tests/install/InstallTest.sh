@@ -3,7 +3,12 @@
 # into this machine: everything goes into a scratch folder that is removed
 # afterwards.
 #
-#   InstallTest.sh SOURCE_DIR BUILD_DIR HELPER_BUILT(0|1)
+#   InstallTest.sh BIN_DIR VERSION
+# CTest: install.TreeAndPackage LABELS install TIMEOUT 180
+#
+# Like every shell test it finds the source and build folders in
+# SCOUTREL_SOURCE_DIR and SCOUTREL_BINARY_DIR; the port-67 helper is expected
+# when the build made it (BIN_DIR/scoutrel-port67).
 #
 # 1. `cmake --install` into a scratch prefix: exactly the expected files; the
 #    desktop entry, the AppStream metadata (with the icons beside them) and
@@ -17,9 +22,10 @@
 #    scratch root with dpkg, which leaves nothing behind.
 set -uo pipefail
 
-source_dir=$1
-build_dir=$2
-helper_built=$3
+source_dir=${SCOUTREL_SOURCE_DIR:?the source folder}
+build_dir=${SCOUTREL_BINARY_DIR:?the build folder}
+helper_built=0
+[ -e "${1:?the bin folder}/scoutrel-port67" ] && helper_built=1
 
 id=io.scoutrel.Scoutrel
 failures=0

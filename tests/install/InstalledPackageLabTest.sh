@@ -6,14 +6,15 @@
 # found only through the installed helper: with the capability taken away
 # again, the same search finds nothing.
 #
-#   InstalledPackageLabTest.sh BUILD_DIR
+#   InstalledPackageLabTest.sh BIN_DIR VERSION
+# CTest: lab.InstalledPackage LABELS lab,install TIMEOUT 120
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 netlab="$here/lab/netlab.sh"
 
 if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 1 --timeout 90 -- "${BASH_SOURCE[0]}" --inside "${1:?build folder}"
+    exec "$netlab" --devices 1 --timeout 90 -- "${BASH_SOURCE[0]}" --inside "$(cd "${1:?bin folder}/.." && pwd)"
 fi
 build_dir=$2
 

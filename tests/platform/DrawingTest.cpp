@@ -262,6 +262,42 @@ TEST_F(TextTest, EllipsisTrimsAtAWordBoundary) {
     EXPECT_LE(longer.width, fits.width + 20);
 }
 
+// A cut text ends with "\xE2\x80\xA6" after wide characters too, and keeps as many
+// characters as fit with it: on its one line, or on the last of the lines
+// the height allows when it wraps.
+TEST_F(TextTest, TrimmedWideTextKeepsWhatFitsWithTheEllipsis) {
+    Font cjk("\xE5\xAE\x8B\xE4\xBD\x93", 12);                // 12-pixel lines, characters 12 pixels wide
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 2 characters
+    const std::string japanese = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88";  // 3 characters
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::string text;
+        float width, height;
+        bool noWrap;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"one line", chinese + japanese + chinese, 62, 16, true, chinese + japanese.substr(0, 6)},
+        {"the second of two lines", chinese + japanese + chinese + japanese + chinese, 62, 28, false,
+         chinese + japanese + chinese + japanese.substr(0, 6)},
+    };
+    MemoryDC scratch(1, 1);
+    Graphics g(scratch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (StringTrimming trimming : {StringTrimming::EllipsisCharacter, StringTrimming::EllipsisWord}) {
+            StringFormat format{StringAlignment::Near, StringAlignment::Near, trimming, c.noWrap};
+            RectF cut = g.MeasureString(c.text, cjk, RectF{0, 0, c.width, c.height}, format);
+            RectF expected = g.MeasureString(c.kept + ellipsis, cjk, RectF{0, 0, c.noWrap ? 0 : c.width, 0},
+                                             StringFormat{});
+            EXPECT_FLOAT_EQ(cut.width, expected.width);
+            EXPECT_FLOAT_EQ(cut.height, expected.height);
+            EXPECT_LE(cut.width, c.width);
+        }
+    }
+}
+
 // The classic faces layouts name come out with their own metrics: a line as
 // high as the font size, Latin letters half and CJK characters a whole font
 // size wide.

@@ -43,6 +43,16 @@ TEST(Utf8TextTest, CutsAtCharactersNotBytes) {
               "a\xE5\xAE\x8B");
     const std::string title(300, 'x');
     EXPECT_EQ(CutToCharacters(title, 255).size(), 255u);
+    // A byte that is not UTF-8 is one character of its own, a stray
+    // continuation byte as much as a lead byte whose sequence is cut.
+    EXPECT_EQ(CutToCharacters("a\x80\x80"
+                              "b",
+                              2),
+              "a\x80");
+    EXPECT_EQ(CutToCharacters("\xE5\xAE"
+                              "bc",
+                              2),
+              "\xE5\xAE");
 }
 
 }  // namespace

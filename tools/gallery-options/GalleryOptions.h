@@ -1,25 +1,21 @@
 #pragma once
-// The options both galleries take: where they draw, the picture they save
-// and when they end.
-#include <optional>
+// What both galleries share: their options (where they draw, the picture
+// they save and when they end) and the host they draw on.
+#include <memory>
 #include <string>
 
 #include "cli/CommandLineParser.h"
+#include "platform/Host.h"
 
-inline void AddGalleryOptions(CommandLineParser& parser, bool& headless, std::string& screenshot,
-                              int& quitAfterMs) {
-    parser.Flag("headless", 0, "draw without a display", [&headless] { headless = true; });
-    parser.Value("screenshot", 0, "FILE", "save a picture of the window as FILE (PNG)",
-                 [&screenshot](const std::string& value) {
-                     screenshot = value;
-                     return std::string();
-                 });
-    parser.Value("quit-after", 0, "MS",
-                 "end after this many milliseconds (after the\nscreenshot, if one is asked for)",
-                 [&quitAfterMs](const std::string& value) -> std::string {
-                     const std::optional<long> ms = ParseWholeNumber(value, 0, 3600000);
-                     if (!ms) return "--quit-after takes milliseconds from 0 to 3600000, not '" + value + "'";
-                     quitAfterMs = static_cast<int>(*ms);
-                     return {};
-                 });
-}
+struct GalleryOptions {
+    bool headless = false;
+    std::string screenshot;
+    int quitAfterMs = 0;
+};
+
+void AddGalleryOptions(CommandLineParser& parser, GalleryOptions& options);
+
+// The host the gallery draws on: a headless one with --headless, otherwise
+// SDL on the display. Without a display it says so on stderr and gives
+// nothing.
+std::unique_ptr<platform::Host> MakeGalleryHost(const GalleryOptions& options);

@@ -15,11 +15,9 @@
 #include "platform/Dialog.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/HeadlessHost.h"
 #include "platform/ListView.h"
 #include "platform/Screenshot.h"
 #include "platform/ScrollBar.h"
-#include "platform/SdlHost.h"
 #include "platform/ToolTip.h"
 #include "tools/gallery-options/GalleryOptions.h"
 
@@ -179,27 +177,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    std::string screenshot;
-    int quitAfter = 0;
+    GalleryOptions options;
     CommandLineParser parser("platform-gallery", {},
                              "Shows the platform layer's windows and drawing in one dialog.");
-    AddGalleryOptions(parser, headless, screenshot, quitAfter);
+    AddGalleryOptions(parser, options);
     if (const std::optional<int> exitCode = parser.Parse(argc - 1, argv + 1)) return *exitCode;
-    std::unique_ptr<Host> host;
-    if (headless) {
-        host = std::make_unique<HeadlessHost>();
-    } else {
-        auto sdl = std::make_unique<SdlHost>();
-        if (!sdl->IsReady()) {
-            std::fprintf(stderr, "no display: %s\n", sdl->Error().c_str());
-            return 1;
-        }
-        host = std::move(sdl);
-    }
+    const std::unique_ptr<Host> host = MakeGalleryHost(options);
+    if (!host) return 1;
     int result;
     {
-        GalleryDialog dialog(screenshot, quitAfter);
+        GalleryDialog dialog(options.screenshot, options.quitAfterMs);
         result = dialog.DoModal();
     }
     std::printf("dialog ended with %d\n", result);

@@ -25,9 +25,7 @@
 #include "platform/Dialog.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
-#include "platform/HeadlessHost.h"
 #include "platform/Screenshot.h"
-#include "platform/SdlHost.h"
 #include "platform/WindowClass.h"
 #include "skin/CShowTaskListCtrl.h"
 #include "skin/CStandardListCtrl.h"
@@ -300,13 +298,11 @@ std::string PreparePictureFolder(const std::filesystem::path& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    std::string screenshot;
-    int quitAfter = 0;
+    GalleryOptions options;
     const char* sourceEnv = secure_getenv("SCOUTREL_SOURCE_DIR");
     std::string source = sourceEnv != nullptr ? sourceEnv : SCOUTREL_GALLERY_SOURCE_DIR;
     CommandLineParser parser("skin-gallery", {}, "Shows every skinned control in one window.");
-    AddGalleryOptions(parser, headless, screenshot, quitAfter);
+    AddGalleryOptions(parser, options);
     parser.Value("source", 0, "FOLDER", "the source tree with the gallery description",
                  [&source](const std::string& v) {
                      source = v;
@@ -326,20 +322,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::unique_ptr<Host> host;
-    if (headless) {
-        host = std::make_unique<HeadlessHost>();
-    } else {
-        auto sdl = std::make_unique<SdlHost>();
-        if (!sdl->IsReady()) {
-            std::fprintf(stderr, "no display: %s\n", sdl->Error().c_str());
-            return 1;
-        }
-        host = std::move(sdl);
-    }
+    const std::unique_ptr<Host> host = MakeGalleryHost(options);
+    if (!host) return 1;
     RegisterSkinWindowClasses();
     {
-        GalleryDialog dialog(std::move(layout), pictures, screenshot, quitAfter);
+        GalleryDialog dialog(std::move(layout), pictures, options.screenshot, options.quitAfterMs);
         dialog.DoModal();
     }
     std::error_code error;

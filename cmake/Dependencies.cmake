@@ -1,0 +1,32 @@
+# Every library the build looks up, in one place; scripts/install-deps.sh
+# installs the Debian packages that provide them. The engine's (and the
+# tests') are looked up in every tree, those of the user interface, the
+# desktop and the benchmarks only where those are built (not in the
+# sanitizer trees).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread system date_time)
+# The layout documents.
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# JSON written by the command line and read by the tests that check it.
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+
+if(NOT SCOUTREL_ENGINE_ONLY)
+  # The window system on SDL2, with X11 and its shape extension beneath it;
+  # drawing with cairo, text with pango on fontconfig.
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
+  pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+  pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
+  pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2 fontconfig)
+  # The accessibility bus: ATK objects and the bridge that puts them on AT-SPI.
+  pkg_check_modules(ATK_BRIDGE REQUIRED IMPORTED_TARGET atk atk-bridge-2.0)
+  # The desktop's mounts (GIO); the firewall reader's process start (GLib).
+  pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+  pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+  if(SCOUTREL_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
