@@ -840,9 +840,13 @@ void AccessibilityBridge::Impl::OnAccessibleEvent(Window& window, AccessibleEven
         }
         case AccessibleEvent::StateChanged: {
             // A window shown or enabled changes its descendants too; only
-            // the objects a reader has seen are told.
-            for (auto& [w, object] : nodes) {
-                if (w != &window && !window.IsAncestorOf(w)) continue;
+            // the objects a reader has seen are told. The bridge may ask
+            // for more objects while it sends an event, so the ones to tell
+            // are picked first.
+            std::vector<std::pair<Window*, AtkObject*>> affected;
+            for (auto& [w, object] : nodes)
+                if (w == &window || window.IsAncestorOf(w)) affected.emplace_back(w, object);
+            for (auto& [w, object] : affected) {
                 AccNode* node = AsNode(object);
                 const bool enabled = w->IsEnabledInTree();
                 const bool showing = w->IsShownInTree();
