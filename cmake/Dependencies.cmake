@@ -21,8 +21,9 @@ if(NOT SCOUTREL_ENGINE_ONLY)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
   pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
   pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2 fontconfig)
-  # The accessibility bus: ATK objects and the bridge that puts them on AT-SPI.
-  pkg_check_modules(ATK_BRIDGE REQUIRED IMPORTED_TARGET atk atk-bridge-2.0)
+  # The accessibility bus: ATK objects (the AT-SPI bridge library that puts
+  # them on the bus is loaded at run time, when there is a bus).
+  pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
   # The desktop's mounts (GIO); the firewall reader's process start (GLib).
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
   pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)

@@ -1,6 +1,6 @@
 #include "platform/AccessibilityBridge.h"
 
-#include <atk-bridge.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +66,30 @@ namespace {
 
 AccessibilityBridge::Impl* g_bridge = nullptr;
 
+// The AT-SPI bridge library, loaded only when there is a bus to put the
+// windows on: a start without one does not load it, nor the AT-SPI client
+// and D-Bus libraries it brings. It is never unloaded (it has registered
+// types and listeners by then).
+struct BridgeLibrary {
+    using InitFunction = int (*)(int*, char***);
+    using CleanupFunction = void (*)();
+    InitFunction init = nullptr;
+    CleanupFunction cleanup = nullptr;
+
+    bool Load() {
+        void* handle = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return false;
+        init = reinterpret_cast<InitFunction>(dlsym(handle, "atk_bridge_adaptor_init"));
+        cleanup = reinterpret_cast<CleanupFunction>(dlsym(handle, "atk_bridge_adaptor_cleanup"));
+        return init && cleanup;
+    }
+};
+
+BridgeLibrary& Bridge() {
+    static BridgeLibrary library;
+    return library;
+}
+
 using atk::AsNode;
 using atk::EmitChildrenChanged;
 
@@ -74,7 +98,7 @@ using atk::EmitChildrenChanged;
 // --- The bridge ------------------------------------------------------------------------------
 
 AccessibilityBridge::Impl::~Impl() {
-    if (started) atk_bridge_adaptor_cleanup();
+    if (started) Bridge().cleanup();
     for (auto& [list, rows] : lists) DropRows(rows);
     lists.clear();
     for (auto& [window, node] : nodes) {
@@ -88,7 +112,7 @@ AccessibilityBridge::Impl::~Impl() {
 
 void AccessibilityBridge::Impl::Start() {
     triedStart = true;
-    if (!SessionBusAvailable()) return;
+    if (!SessionBusAvailable() || !Bridge().Load()) return;
     atk::InstallUtilHooks();
     app = atk::NewApplication();
     glib = std::make_unique<GLibLoopSource>(host);
@@ -96,7 +120,7 @@ void AccessibilityBridge::Impl::Start() {
         glib.reset();
         return;
     }
-    started = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
+    started = Bridge().init(nullptr, nullptr) == 0;
     if (!started) return;
     // Readers hear of the windows that are already open.
     for (Window* frame : Frames()) {

@@ -16,7 +16,8 @@
 // loop serves (GLibLoopSource). It connects when the loop first waits, that
 // is after the first picture is on the screen, so starting the program is
 // no slower for it; without a session bus (or with NO_AT_BRIDGE=1, as for
-// the toolkits) it does not start at all and costs nothing.
+// the toolkits) it does not start at all, and the bridge library (with the
+// AT-SPI and D-Bus libraries it needs) is not even loaded.
 #include <memory>
 
 namespace platform {

@@ -135,8 +135,7 @@ gint NodeGetNChildren(AtkObject* object) {
     if (!w || !g_tree) return 0;
     if (node->kind == NodeKind::Row) return static_cast<ListView*>(w)->GetColumnCount();
     if (node->kind == NodeKind::Cell) return 0;
-    if (auto* list = dynamic_cast<ListView*>(w))
-        return static_cast<gint>(g_tree->RowsOf(*list).rows.size());
+    if (auto* list = dynamic_cast<ListView*>(w)) return static_cast<gint>(g_tree->RowsOf(*list).rows.size());
     return static_cast<gint>(g_tree->ChildrenOf(*w).size());
 }
 
@@ -517,8 +516,6 @@ const gchar* UtilGetToolkitName() {
 const gchar* UtilGetToolkitVersion() {
     return "1";
 }
-
-
 
 }  // namespace
 

@@ -24,9 +24,9 @@ packages=(
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
-  # The window on the accessibility bus: ATK objects and the bridge that
-  # puts them on AT-SPI.
-  libatk1.0-dev libatk-bridge2.0-dev
+  # The window on the accessibility bus: ATK objects, and the bridge library
+  # that puts them on AT-SPI (loaded at run time when there is a bus).
+  libatk1.0-dev libatk-bridge2.0-0
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
