@@ -6,10 +6,11 @@
 // selection, and the parent hears NM_CLICK on release and NM_DBLCLK on a
 // double-click, after the selection changed, also on empty places. Up,
 // Down, Home, End, Page Up and Page Down move the selection (the parent
-// hears LVN_ITEMCHANGED), and Enter sends NM_RETURN. Tab stops at a list. When the rows
-// do not fit, a vertical scroll bar appears (the list sets WS_VSCROLL and
-// recomputes its frame; a derived list whose WM_NCCALCSIZE takes the bit
-// away never gets one) and the wheel scrolls three rows a notch.
+// hears LVN_ITEMCHANGED), and Enter sends NM_RETURN; Tab stops at a list.
+// When the rows do not fit, a vertical scroll bar appears (the list sets
+// WS_VSCROLL and recomputes its frame; a derived list whose WM_NCCALCSIZE
+// takes the bit away never gets one) and the wheel scrolls three rows a
+// notch.
 //
 // A derived list can take over the header window (UseHeader) to draw it
 // itself, and can draw its own rows by overriding OnPaint.
