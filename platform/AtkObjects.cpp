@@ -3,6 +3,7 @@
 // ATK is a C library built on GObject; the object types below are
 // registered by hand (the G_DEFINE_TYPE macros are C).
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Host.h"
 #include "platform/ListView.h"
@@ -172,6 +173,23 @@ gint NodeGetIndexInParent(AtkObject* object) {
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i] == w) return static_cast<gint>(i);
     return -1;
+}
+
+// A status text is a polite live region: readers speak its changes
+// without moving the focus there.
+AtkAttributeSet* NodeGetAttributes(AtkObject* object) {
+    Node* node = AsNode(object);
+    Window* w = WindowOf(node);
+    if (!w || node->kind != NodeKind::Window || w->GetAccessibleRole() != AccessibleRole::StatusBar)
+        return nullptr;
+    AtkAttributeSet* attributes = nullptr;
+    for (const auto& [name, value] : {std::pair{"live", "polite"}, std::pair{"container-live", "polite"}}) {
+        auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+        attribute->name = g_strdup(name);
+        attribute->value = g_strdup(value);
+        attributes = g_slist_append(attributes, attribute);
+    }
+    return attributes;
 }
 
 AtkStateSet* NodeRefStateSet(AtkObject* object) {
@@ -388,6 +406,7 @@ void NodeClassInit(gpointer klass, gpointer) {
     atk->ref_child = NodeRefChild;
     atk->get_index_in_parent = NodeGetIndexInParent;
     atk->ref_state_set = NodeRefStateSet;
+    atk->get_attributes = NodeGetAttributes;
 }
 
 GType AccNodeType() {

@@ -89,6 +89,8 @@ def main():
         status = by_role(frame, pyatspi.ROLE_STATUS_BAR)
         if [s.name for s in status] != ["Waiting 10s"]:
             fail("status texts: %s" % [s.name for s in status])
+        if status[0].getAttributes() != ["live:polite", "container-live:polite"]:
+            fail("the status text is no polite live region: %s" % status[0].getAttributes())
         table = by_role(frame, pyatspi.ROLE_TABLE)[0]
         if "focused" not in states(table):
             fail("the list does not have the focus: %s" % states(table))
