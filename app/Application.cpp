@@ -71,8 +71,14 @@ BOOL CScoutrelApp::InitInstance() {
     // window is gone.
     host.SetRaiseTarget(dialog.Ref());
     if (m_pInstanceLock) m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
+    // The same for the engine's news of a network that appeared and was
+    // searched at once: the window then counts down again by itself.
+    SetInterfaceReactionListener([&host](const InterfaceReaction& reaction) {
+        if (!reaction.searchedAddresses.empty()) host.RequestNetworkSearched();
+    });
     dialog.DoModal();
-    // The listener stops before the host and the window go.
+    // The listeners stop before the host and the window go.
+    SetInterfaceReactionListener(nullptr);
     m_pInstanceLock.reset();
     return FALSE;
 }

@@ -8,6 +8,8 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread system date_time)
 # The layout documents.
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# The kernel's routing messages: the local interfaces as they change.
+pkg_check_modules(LIBMNL REQUIRED IMPORTED_TARGET libmnl)
 # JSON written by the command line and read by the tests that check it.
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)

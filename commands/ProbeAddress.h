@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/LocalInterfaces.h"
+#include "discovery/NetworkInterfaces.h"
 
 // Empty when `text` is a unicast IPv4 address in dotted decimal form;
 // otherwise a sentence that says what is wrong with it. `interfaces` gives

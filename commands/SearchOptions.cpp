@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cli/CommandLineParser.h"
-#include "commands/LocalInterfaces.h"
 #include "commands/ProbeAddress.h"
 #include "discovery/SearchManager.h"
 
@@ -33,7 +32,7 @@ void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions
             "also send the searches by unicast to this device\naddress (repeatable), for devices behind a "
             "router\nor VPN",
             [&options](const std::string& value) -> std::string {
-                const std::string problem = ProbeAddressProblem(value, ReadLocalInterfaces());
+                const std::string problem = ProbeAddressProblem(value, GetLocalInterfaces());
                 if (!problem.empty())
                     return "--probe takes the unicast IPv4 address of one device: " + problem;
                 options.probes.push_back(value);

@@ -1,16 +1,20 @@
 // scoutrel --watch: searches every 10 s without a window and prints the
-// devices as they come and go.
+// devices as they come and go, each as soon as its answer is in the device
+// list (the engine wakes the loop; a network that appears is searched by
+// the engine itself at once).
 #include "commands/WatchCommand.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/CommandLineParser.h"
 #include "commands/DeviceListing.h"
@@ -25,7 +29,32 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kWatchCycle = 10s;
+// The longest the loop sleeps without news, so that a stop signal is seen.
 constexpr auto kWatchPoll = 200ms;
+
+// Raised by a search worker whenever a record reaches the device list;
+// the watch loop waits on it.
+class DeviceNews {
+public:
+    void Raise() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            raised_ = true;
+        }
+        signal_.notify_one();
+    }
+    // Waits until raised or the time is up, and lowers it again.
+    void WaitFor(std::chrono::steady_clock::duration timeout) {
+        std::unique_lock<std::mutex> guard(lock_);
+        signal_.wait_for(guard, timeout, [this] { return raised_; });
+        raised_ = false;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable signal_;
+    bool raised_ = false;
+};
 
 std::atomic<bool> gStopWatch{false};
 void OnWatchSignal(int) {
@@ -64,8 +93,8 @@ void PrintEvent(const DeviceWatch::Event& e, bool json) {
 int RunWatchCommand(int argc, char** argv) {
     SearchOptions options;
     CommandLineParser parser("scoutrel", "--watch",
-                             "Searches every 10 s and prints the devices as they come and go, until stopped\n"
-                             "(Ctrl+C, SIGTERM).");
+                             "Searches every 10 s, and at once on every network the computer joins, and\n"
+                             "prints the devices as they come and go, until stopped (Ctrl+C, SIGTERM).");
     AddSearchOptions(parser, kOptionJson | kOptionProbe, options);
     if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
     const bool json = options.json;
@@ -77,6 +106,8 @@ int RunWatchCommand(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
 
     DeviceRegistry& registry = DeviceRegistry::Instance();
+    DeviceNews news;
+    SetDeviceHandedOnListener([&news] { news.Raise(); });
     SetProbeAddresses(options.probes);
     StartSearchEngine(registry);
     PrintSearchSocketWarning();
@@ -86,8 +117,9 @@ int RunWatchCommand(int argc, char** argv) {
         watch.BeginCycle();
         SearchDevices();
         const auto cycleEnd = std::chrono::steady_clock::now() + kWatchCycle;
-        while (!gStopWatch && std::chrono::steady_clock::now() < cycleEnd) {
-            std::this_thread::sleep_for(kWatchPoll);
+        for (auto now = std::chrono::steady_clock::now(); !gStopWatch && now < cycleEnd;
+             now = std::chrono::steady_clock::now()) {
+            news.WaitFor(std::min<std::chrono::steady_clock::duration>(kWatchPoll, cycleEnd - now));
             for (const DeviceWatch::Event& e : watch.Update(registry.Snapshot())) PrintEvent(e, json);
         }
         if (gStopWatch) break;
@@ -95,5 +127,7 @@ int RunWatchCommand(int argc, char** argv) {
     }
     StopSearchEngine();
     WaitForSearchWorkers();
+    // No worker calls it any more once this returns.
+    SetDeviceHandedOnListener(nullptr);
     return 0;
 }

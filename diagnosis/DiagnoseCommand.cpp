@@ -40,7 +40,6 @@ int RunDiagnoseCommand(int argc, char** argv) {
     if (const std::optional<int> exitCode = parser.Parse(argc, argv)) return *exitCode;
 
     DiagnosisFacts facts;
-    facts.interfaces = ReadLocalInterfaces();
     facts.multicastRoute = CheckRouteTo(SearchProtocol::kMulticastGroup, SearchProtocol::kMulticastPort);
     facts.probes = options.probes;
     facts.port67Helper = Port67HelperPath();
@@ -50,13 +49,19 @@ int RunDiagnoseCommand(int argc, char** argv) {
     // may still be ending when this function returns.
     static DiagnosisRecorder* const recorder = new DiagnosisRecorder();
     SetSearchObserver(recorder);
+    SetInterfaceReactionListener(
+        [](const InterfaceReaction& reaction) { recorder->OnInterfaceReaction(reaction); });
     SetProbeAddresses(options.probes);
     DeviceRegistry& registry = DeviceRegistry::Instance();
     StartSearchEngine(registry);
+    // The interfaces the engine started from; what changed while it
+    // searched comes with the recorded search.
+    facts.interfaces = GetLocalInterfaces();
     SearchDevices();
     std::this_thread::sleep_for(std::chrono::duration<double>(options.waitSeconds));
     facts.devices = registry.Snapshot();
     StopSearchEngine();
+    SetInterfaceReactionListener(nullptr);
     WaitForSearchWorkers();
     facts.search = recorder->Recorded();
     facts.firewall = CheckFirewall(SearchPorts(facts.search));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/LocalInterfaces.h"
+#include "commands/RouteCheck.h"
 #include "core/DeviceRecord.h"
 #include "diagnosis/DiagnosisRecorder.h"
 #include "diagnosis/FirewallRules.h"

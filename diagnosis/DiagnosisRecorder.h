@@ -1,10 +1,12 @@
 #pragma once
 // The observer `scoutrel --diagnose` gives the search engine: it keeps every
-// report, with the time of each answer since the recorder was made.
+// report, with the time of each answer and of each change of the local
+// interfaces since the recorder was made.
 #include <chrono>
 #include <mutex>
 #include <vector>
 
+#include "discovery/SearchManager.h"
 #include "discovery/SearchObserver.h"
 
 struct TimedAnswer {
@@ -12,11 +14,18 @@ struct TimedAnswer {
     AnswerEvent answer;
 };
 
+struct TimedInterfaceChange {
+    double seconds = 0;  // since the recorder was made
+    InterfaceChange change;
+    bool searched = false;  // the engine searched from this address at once
+};
+
 struct RecordedSearch {
     std::vector<SocketStartEvent> sockets;
     std::vector<GroupJoinEvent> joins;
     std::vector<SearchSendEvent> sends;
     std::vector<TimedAnswer> answers;
+    std::vector<TimedInterfaceChange> interfaceChanges;
 };
 
 class DiagnosisRecorder : public SearchObserver {
@@ -25,6 +34,9 @@ public:
     void OnGroupJoin(const GroupJoinEvent& event) override;
     void OnSearchSent(const SearchSendEvent& event) override;
     void OnAnswer(const AnswerEvent& event) override;
+    // The engine's reaction to a change of the local interfaces (its
+    // interface reaction listener).
+    void OnInterfaceReaction(const InterfaceReaction& reaction);
 
     // A copy of everything reported so far.
     RecordedSearch Recorded() const;

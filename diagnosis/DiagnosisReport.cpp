@@ -51,12 +51,31 @@ std::string AddressOrAny(const std::string& address) {
     return address.empty() ? "any address" : address;
 }
 
-// The group membership reported for a socket's port, as text.
+// The group memberships reported for a socket's port, as text: the links it
+// joined on, and each one it could not join.
 std::string GroupNote(const DiagnosisFacts& facts, int port) {
-    std::string note;
-    for (const GroupJoinEvent& j : facts.search.joins)
-        if (j.port == port) note = j.joined ? ", group joined" : ", group not joined: " + j.error;
-    return note;
+    std::string joined, failed;
+    for (const GroupJoinEvent& j : facts.search.joins) {
+        if (j.port != port) continue;
+        const std::string link = j.interfaceName.empty() ? "the default interface" : j.interfaceName;
+        if (j.joined)
+            joined += (joined.empty() ? "" : ", ") + link;
+        else
+            failed += ", group not joined on " + link + ": " + j.error;
+    }
+    return (joined.empty() ? "" : ", group joined on " + joined) + failed;
+}
+
+// One line of an interface: name, address/prefix, state.
+std::string InterfaceLine(const LocalInterface& i) {
+    return Format("%-10s %-18s %s%s%s", i.name.c_str(),
+                  (i.address + "/" + std::to_string(i.prefixLength)).c_str(), i.up ? "up" : "down",
+                  i.multicast ? ", multicast" : "", i.loopback ? ", loopback" : "");
+}
+
+Json InterfaceJson(const LocalInterface& i) {
+    return {{"name", i.name}, {"index", i.index},         {"address", i.address},  {"prefix", i.prefixLength},
+            {"up", i.up},     {"multicast", i.multicast}, {"loopback", i.loopback}};
 }
 
 std::string DeviceSummary(const DeviceRecord& r) {
@@ -71,13 +90,15 @@ std::string DeviceSummary(const DeviceRecord& r) {
 std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<DiagnosisHint>& hints) {
     std::string out = "Interfaces\n";
     if (facts.interfaces.empty()) out += "  (no IPv4 address)\n";
-    for (const LocalInterface& i : facts.interfaces)
-        out += Format("  %-10s %-18s %s%s%s\n", i.name.c_str(),
-                      (i.address + "/" + std::to_string(i.prefixLength)).c_str(), i.up ? "up" : "down",
-                      i.multicast ? ", multicast" : "", i.loopback ? ", loopback" : "");
+    for (const LocalInterface& i : facts.interfaces) out += "  " + InterfaceLine(i) + "\n";
     out += "  multicast route: ";
     out += facts.multicastRoute.routed ? "from " + facts.multicastRoute.source
                                        : "none (" + facts.multicastRoute.error + ")";
+    out += "\n  changes while searching:";
+    if (facts.search.interfaceChanges.empty()) out += " none";
+    for (const TimedInterfaceChange& t : facts.search.interfaceChanges)
+        out += Format("\n    %6.3fs  %-8s ", t.seconds, InterfaceChangeName(t.change.kind)) +
+               InterfaceLine(t.change.entry) + (t.searched ? ", searched at once" : "");
     out += "\n\nSockets\n";
     for (const SocketStartEvent& s : facts.search.sockets) {
         const std::string name = SearchName(s.kind, s.localAddress, s.port);
@@ -149,21 +170,34 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
     };
 
     Json interfaces = Json::array();
-    for (const LocalInterface& i : facts.interfaces)
-        interfaces.push_back({{"name", i.name},
-                              {"address", i.address},
-                              {"prefix", i.prefixLength},
-                              {"up", i.up},
-                              {"multicast", i.multicast},
-                              {"loopback", i.loopback}});
+    for (const LocalInterface& i : facts.interfaces) interfaces.push_back(InterfaceJson(i));
+    Json interfaceChanges = Json::array();
+    for (const TimedInterfaceChange& t : facts.search.interfaceChanges) {
+        Json item = {{"seconds", std::round(t.seconds * 1000) / 1000},
+                     {"change", InterfaceChangeName(t.change.kind)},
+                     {"interface", InterfaceJson(t.change.entry)},
+                     {"searched", t.searched}};
+        interfaceChanges.push_back(std::move(item));
+    }
     Json sockets = Json::array();
     for (const SocketStartEvent& s : facts.search.sockets) {
         Json item = {
             {"search", KindKey(s.kind)}, {"address", s.localAddress}, {"port", s.port}, {"open", s.opened}};
         if (!s.opened) addFailure(item, s.error, s.errorNumber);
-        for (const GroupJoinEvent& j : facts.search.joins)
-            if (j.port == s.port && s.kind == SearchSocketKind::Multicast && s.opened)
-                item["group_joined"] = j.joined;
+        if (s.kind == SearchSocketKind::Multicast && s.opened) {
+            // Joined when every join on its links succeeded; the links it
+            // joined on by name.
+            Json links = Json::array();
+            bool joined = true, reported = false;
+            for (const GroupJoinEvent& j : facts.search.joins) {
+                if (j.port != s.port) continue;
+                reported = true;
+                joined = joined && j.joined;
+                if (j.joined && !j.interfaceName.empty()) links.push_back(j.interfaceName);
+            }
+            if (reported) item["group_joined"] = joined;
+            item["group_links"] = std::move(links);
+        }
         sockets.push_back(std::move(item));
     }
     Json sends = Json::array();
@@ -191,8 +225,10 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
     Json hintItems = Json::array();
     for (const DiagnosisHint& h : hints) hintItems.push_back({{"code", h.code}, {"text", h.text}});
 
-    const Json diagnosis = {{"interfaces", std::move(interfaces)}, {"sockets", std::move(sockets)},
-                            {"sends", std::move(sends)},           {"answers", std::move(answers)},
-                            {"devices", std::move(devices)},       {"hints", std::move(hintItems)}};
+    const Json diagnosis = {
+        {"interfaces", std::move(interfaces)}, {"interface_changes", std::move(interfaceChanges)},
+        {"sockets", std::move(sockets)},       {"sends", std::move(sends)},
+        {"answers", std::move(answers)},       {"devices", std::move(devices)},
+        {"hints", std::move(hintItems)}};
     return JsonText(diagnosis, 2) + "\n";
 }

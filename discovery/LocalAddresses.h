@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-struct ifaddrs;
+#include "discovery/NetworkInterfaces.h"
 
 // Empties `addresses` and fills it with the dotted IPv4 addresses of the
-// interfaces that are up, loopback interfaces left out, in interface order.
-// A failure is logged and leaves what was collected so far.
+// interfaces that are up, loopback interfaces left out, in the order of the
+// engine's interface list (GetLocalInterfaces). A list that cannot be read
+// is logged and gives no address.
 void GetLocalIPv4Addresses(std::vector<std::string>& addresses);
 
-// The selection of GetLocalIPv4Addresses over an interface list as
-// getifaddrs returns it (logged the same way); apart so that it can be
-// tested on a list made by hand.
-void SelectLocalIPv4Addresses(const ifaddrs* list, std::vector<std::string>& addresses);
+// The selection of GetLocalIPv4Addresses over a given interface list
+// (logged the same way), appended to `addresses`.
+void SelectLocalIPv4Addresses(const LocalInterfaceList& list, std::vector<std::string>& addresses);

@@ -23,9 +23,9 @@ CSearchDeviceThread::StartPlan CSearchDeviceBroadcastThread::GetStartPlan() cons
     return plan;
 }
 
-std::optional<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocked() {
+std::vector<GroupJoinEvent> CSearchDeviceBroadcastThread::ConfigureSocketLocked() {
     socket.set_option(boost::asio::socket_base::broadcast(true));
-    return std::nullopt;
+    return {};
 }
 
 void CSearchDeviceBroadcastThread::HandleBindError(const boost::system::error_code& bindError) {

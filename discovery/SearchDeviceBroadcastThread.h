@@ -19,7 +19,7 @@ public:
 protected:
     // Marked steps, the broadcast option between open and bind, no retry.
     StartPlan GetStartPlan() const override;
-    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+    std::vector<GroupJoinEvent> ConfigureSocketLocked() override;
     // A refused bind of the port goes to the port-67 helper.
     void HandleBindError(const boost::system::error_code& bindError) override;
 

@@ -20,14 +20,14 @@ CSearchDeviceThread::StartPlan CSearchDeviceMultiCommandThead::GetStartPlan() co
     return plan;
 }
 
-std::optional<GroupJoinEvent> CSearchDeviceMultiCommandThead::ConfigureSocketLocked() {
+std::vector<GroupJoinEvent> CSearchDeviceMultiCommandThead::ConfigureSocketLocked() {
     // Multicast leaves through the interface the routing table picks,
     // whatever the bound address; the search must leave through this
     // address's interface.
     if (!strIP.empty())
         socket.set_option(
             boost::asio::ip::multicast::outbound_interface(boost::asio::ip::make_address_v4(strIP)));
-    return std::nullopt;
+    return {};
 }
 
 udp::endpoint CSearchDeviceMultiCommandThead::GetBindEndpoint() const {

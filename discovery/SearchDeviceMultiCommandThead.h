@@ -18,6 +18,6 @@ protected:
     // strIP's interface, binds to strIP (any address when empty) and nPort,
     // and on failure moves to the next port when asked for.
     StartPlan GetStartPlan() const override;
-    std::optional<GroupJoinEvent> ConfigureSocketLocked() override;
+    std::vector<GroupJoinEvent> ConfigureSocketLocked() override;
     boost::asio::ip::udp::endpoint GetBindEndpoint() const override;
 };

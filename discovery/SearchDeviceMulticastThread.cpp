@@ -1,5 +1,10 @@
 #include "discovery/SearchDeviceMulticastThread.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <string_view>
 
@@ -18,28 +23,106 @@ CSearchDeviceMulticastThread::~CSearchDeviceMulticastThread() {
 }
 
 void CSearchDeviceMulticastThread::AlterMulticastGroup(BOOL join) {
-    std::optional<GroupJoinEvent> joinReport;
+    std::vector<GroupJoinEvent> joins;
     {
         std::lock_guard<std::mutex> guard(socketLock);
-        joinReport = AlterMulticastGroupLocked(join != FALSE);
+        joins = AlterMulticastGroupLocked(join != FALSE);
     }
-    if (joinReport && pObserver) pObserver->OnGroupJoin(*joinReport);
+    ReportJoins(joins);
 }
 
-std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::AlterMulticastGroupLocked(bool join) {
+void CSearchDeviceMulticastThread::SetGroupInterfaces(std::vector<GroupInterface> links) {
+    std::vector<GroupJoinEvent> joins;
+    {
+        std::lock_guard<std::mutex> guard(socketLock);
+        if (socket.is_open()) {
+            // Without a list the socket is a member on the default
+            // interface; that membership goes when the first list comes.
+            if (!groupLinks) ChangeMembershipLocked(false, GroupInterface{});
+            std::vector<GroupInterface> kept;
+            for (const GroupInterface& joined : joinedLinks) {
+                if (std::find(links.begin(), links.end(), joined) != links.end())
+                    kept.push_back(joined);
+                else
+                    ChangeMembershipLocked(false, joined);
+            }
+            joinedLinks = std::move(kept);
+            for (const GroupInterface& link : links) {
+                if (std::find(joinedLinks.begin(), joinedLinks.end(), link) != joinedLinks.end()) continue;
+                if (std::optional<GroupJoinEvent> join = ChangeMembershipLocked(true, link)) {
+                    if (join->joined) joinedLinks.push_back(link);
+                    joins.push_back(std::move(*join));
+                }
+            }
+        }
+        groupLinks = std::move(links);
+    }
+    ReportJoins(joins);
+}
+
+void CSearchDeviceMulticastThread::ReportJoins(const std::vector<GroupJoinEvent>& joins) {
+    if (pObserver)
+        for (const GroupJoinEvent& join : joins) pObserver->OnGroupJoin(join);
+}
+
+std::vector<GroupJoinEvent> CSearchDeviceMulticastThread::AlterMulticastGroupLocked(bool join) {
+    std::vector<GroupJoinEvent> joins;
+    if (!groupLinks) {
+        if (std::optional<GroupJoinEvent> report = ChangeMembershipLocked(join, GroupInterface{}))
+            joins.push_back(std::move(*report));
+        return joins;
+    }
+    if (!join) {
+        for (const GroupInterface& link : joinedLinks) ChangeMembershipLocked(false, link);
+        joinedLinks.clear();
+        return joins;
+    }
+    joinedLinks.clear();
+    for (const GroupInterface& link : *groupLinks) {
+        if (std::optional<GroupJoinEvent> report = ChangeMembershipLocked(true, link)) {
+            if (report->joined) joinedLinks.push_back(link);
+            joins.push_back(std::move(*report));
+        }
+    }
+    return joins;
+}
+
+std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::ChangeMembershipLocked(
+    bool join, const GroupInterface& link) {
     try {
         const auto group = boost::asio::ip::make_address_v4(SearchProtocol::kMulticastGroup);
-        if (join) {
+        if (link.index == 0) {
+            if (join) {
+                socket.set_option(
+                    boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
+                WriteLog("SendThread %d : Add To Multicast Group Info ", nPort.load());
+                return GroupJoinEvent{nPort.load(), {}, 0, true, {}, 0};
+            }
             socket.set_option(
-                boost::asio::ip::multicast::join_group(group, boost::asio::ip::address_v4::any()));
-            WriteLog("SendThread %d : Add To Multicast Group Info ", nPort.load());
-            return GroupJoinEvent{nPort.load(), true, {}, 0};
+                boost::asio::ip::multicast::leave_group(group, boost::asio::ip::address_v4::any()));
+            WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort.load());
+            return std::nullopt;
         }
-        socket.set_option(boost::asio::ip::multicast::leave_group(group, boost::asio::ip::address_v4::any()));
-        WriteLog("SendThread %d : Leave To Multicast Group Info ", nPort.load());
+        // By interface index: a link is joined once whatever its addresses,
+        // and the kernel never picks another one.
+        ip_mreqn request{};
+        request.imr_multiaddr.s_addr = htonl(group.to_uint());
+        request.imr_ifindex = link.index;
+        if (::setsockopt(socket.native_handle(), IPPROTO_IP, join ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP,
+                         &request, sizeof request) != 0)
+            throw boost::system::system_error(errno, boost::system::system_category(),
+                                              join ? "join_group" : "leave_group");
+        if (join) {
+            WriteLog("SendThread %d : Add To Multicast Group Info, Interface : %s ", nPort.load(),
+                     link.name.c_str());
+            return GroupJoinEvent{nPort.load(), link.name, link.index, true, {}, 0};
+        }
+        WriteLog("SendThread %d : Leave To Multicast Group Info, Interface : %s ", nPort.load(),
+                 link.name.c_str());
     } catch (const std::exception& e) {
         WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  \r\n", nPort.load(), e.what());
-        if (join) return GroupJoinEvent{nPort.load(), false, e.what(), SystemErrorNumber(e)};
+        if (join)
+            return GroupJoinEvent{nPort.load(), link.name, link.index, false, e.what(), SystemErrorNumber(e)};
     }
     return std::nullopt;
 }
@@ -55,7 +138,7 @@ CSearchDeviceThread::StartPlan CSearchDeviceMulticastThread::GetStartPlan() cons
 
 // The join comes before the bind; a failed join does not stop the start, the
 // thread then still hears the answers sent to it.
-std::optional<GroupJoinEvent> CSearchDeviceMulticastThread::ConfigureSocketLocked() {
+std::vector<GroupJoinEvent> CSearchDeviceMulticastThread::ConfigureSocketLocked() {
     return AlterMulticastGroupLocked(true);
 }
 

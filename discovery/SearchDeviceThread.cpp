@@ -55,7 +55,7 @@ void CSearchDeviceThread::InitSearchThread() {
         bRetartSock = false;
         MarkStartStep(plan, __LINE__);
         const udp::endpoint local = GetBindEndpoint();
-        std::optional<GroupJoinEvent> joinReport;
+        std::vector<GroupJoinEvent> joinReports;
         boost::system::error_code bindError;
         {
             // Open, configuration and bind under one hold of the lock, so
@@ -65,12 +65,13 @@ void CSearchDeviceThread::InitSearchThread() {
             OpenSocketLocked();
             if (plan.configures) {
                 MarkStartStep(plan, __LINE__);
-                joinReport = ConfigureSocketLocked();
+                joinReports = ConfigureSocketLocked();
                 MarkStartStep(plan, __LINE__);
             }
             socket.bind(local, bindError);
         }
-        if (joinReport && pObserver) pObserver->OnGroupJoin(*joinReport);
+        if (pObserver)
+            for (const GroupJoinEvent& join : joinReports) pObserver->OnGroupJoin(join);
         if (bindError) HandleBindError(bindError);
         MarkStartStep(plan, __LINE__);
         StartWorker();

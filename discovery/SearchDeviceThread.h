@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -105,9 +106,9 @@ protected:
     };
     virtual StartPlan GetStartPlan() const;
     // The start's step between open and bind, called with socketLock held.
-    // Returns a group join to report to the observer, which the start does
-    // once the lock is released. Throws what the socket options throw.
-    virtual std::optional<GroupJoinEvent> ConfigureSocketLocked() { return std::nullopt; }
+    // Returns the group joins to report to the observer, which the start
+    // does once the lock is released. Throws what the socket options throw.
+    virtual std::vector<GroupJoinEvent> ConfigureSocketLocked() { return {}; }
     // Where the socket is bound: any address and nPort.
     virtual boost::asio::ip::udp::endpoint GetBindEndpoint() const;
     // Called without socketLock when the bind failed with `bindError`;

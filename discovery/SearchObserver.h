@@ -65,9 +65,11 @@ struct SocketStartEvent {
     int errorNumber = 0;  // the system error number of the failure, 0 when unknown
 };
 
-// The multicast socket's membership of the devices' group.
+// The multicast socket's membership of the devices' group, on one link.
 struct GroupJoinEvent {
     std::int32_t port = 0;
+    std::string interfaceName;  // empty: the default interface
+    int interfaceIndex = 0;     // 0: the default interface
     bool joined = false;
     std::string error;
     int errorNumber = 0;

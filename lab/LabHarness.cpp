@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -446,6 +447,80 @@ int ThreadCount() {
         closedir(d);
     }
     return n;
+}
+
+int DescriptorCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        closedir(d);
+    }
+    return n - 1;  // the listing's own
+}
+
+bool RunIp(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"ip"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Process p = Process::Start(argv);
+    const std::optional<int> status = p.Wait(10s);
+    return status && *status == 0;
+}
+
+namespace {
+
+// An IPv4 address as /proc/net shows it: the 32 bits in memory order, in
+// hexadecimal capitals.
+std::string ProcNetHex(const std::string& address) {
+    in_addr a{};
+    if (inet_pton(AF_INET, address.c_str(), &a) != 1) return {};
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", a.s_addr);
+    return text;
+}
+
+}  // namespace
+
+std::vector<int> UdpPortsBoundTo(const std::string& address) {
+    const std::string hex = ProcNetHex(address);
+    std::vector<int> ports;
+    std::istringstream table(ReadFile("/proc/net/udp"));
+    std::string line;
+    std::getline(table, line);  // the titles
+    while (std::getline(table, line)) {
+        // "  sl  local_address rem_address ...": "12: C6120001:05FA 00000000:0000 ..."
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        const std::size_t colon = local.find(':');
+        if (colon == std::string::npos || local.substr(0, colon) != hex) continue;
+        ports.push_back(static_cast<int>(std::stoul(local.substr(colon + 1), nullptr, 16)));
+    }
+    return ports;
+}
+
+std::set<std::string> GroupMemberLinks(const std::string& group) {
+    const std::string hex = ProcNetHex(group);
+    std::set<std::string> links;
+    std::istringstream table(ReadFile("/proc/net/igmp"));
+    std::string line, link;
+    std::getline(table, line);  // the titles
+    while (std::getline(table, line)) {
+        // A link's line ("2\tpc0       :     3      V3") and below it one
+        // indented line per group ("\t\t\t\tFAFF8FEF     1 0:00000000\t\t0").
+        std::istringstream fields(line);
+        if (line.empty()) continue;
+        if (line[0] != '\t') {
+            std::string index;
+            fields >> index >> link;
+            if (!link.empty() && link.back() == ':') link.pop_back();
+            continue;
+        }
+        std::string groupHex;
+        fields >> groupHex;
+        if (groupHex == hex) links.insert(link);
+    }
+    return links;
 }
 
 std::string Hex(const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,20 @@ private:
 
 // The threads of this process right now (entries of /proc/self/task).
 int ThreadCount();
+// The descriptors this process holds right now (entries of /proc/self/fd).
+int DescriptorCount();
+
+// ---- Changes of the computer's interfaces while a program runs ----------
+// Runs `ip ARGS...` in this process's namespace (the computer's, for a lab
+// test) and waits for it; true when it succeeded. For example
+// RunIp({"addr", "add", "198.19.0.1/16", "dev", "pc1"}).
+bool RunIp(const std::vector<std::string>& args);
+// The local ports of the UDP sockets of this namespace bound to `address`
+// (dotted), from /proc/net/udp.
+std::vector<int> UdpPortsBoundTo(const std::string& address);
+// The links of this namespace that are members of the multicast `group`
+// (dotted), by name, from /proc/net/igmp.
+std::set<std::string> GroupMemberLinks(const std::string& group);
 
 // Hex of bytes, for messages.
 std::string Hex(const std::string& bytes);

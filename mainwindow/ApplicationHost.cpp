@@ -11,6 +11,15 @@ CScoutrelHost::CScoutrelHost() {
 
 void CScoutrelHost::RequestRaise() {
     raiseRequested_.store(true);
+    Wake();
+}
+
+void CScoutrelHost::RequestNetworkSearched() {
+    networkSearched_.store(true);
+    Wake();
+}
+
+void CScoutrelHost::Wake() {
     if (wakeEventType_ == 0) return;
     SDL_Event event{};
     event.type = wakeEventType_;
@@ -19,8 +28,8 @@ void CScoutrelHost::RequestRaise() {
 
 bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
     const bool more = platform::SdlHost::WaitForInput(timeoutMs);
-    if (raiseRequested_.exchange(false)) {
-        if (platform::Window* window = raiseTarget_.Get()) window->Post(WM_RAISE_MAIN_WINDOW);
-    }
+    platform::Window* window = raiseTarget_.Get();
+    if (raiseRequested_.exchange(false) && window != nullptr) window->Post(WM_RAISE_MAIN_WINDOW);
+    if (networkSearched_.exchange(false) && window != nullptr) window->Post(WM_NETWORK_SEARCHED);
     return more;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The display host of the program with one addition: a request to raise the
-// main window can come from another thread (the single-instance listener).
-// That thread only sets a flag and wakes the loop; the loop posts the raise
-// message to the window on the user-interface thread.
+// The display host of the program with one addition: requests for the main
+// window can come from other threads: to raise it (the single-instance
+// listener) and to tell it that the engine searched a network that appeared
+// (the engine's interface monitor). Those threads only set a flag and wake
+// the loop; the loop posts the message to the window on the user-interface
+// thread.
 #include <atomic>
 #include <cstdint>
 
@@ -13,16 +15,22 @@ class CScoutrelHost : public platform::SdlHost {
 public:
     CScoutrelHost();
 
-    // The window that gets the raise message (WM_RAISE_MAIN_WINDOW).
+    // The window that gets the messages (WM_RAISE_MAIN_WINDOW,
+    // WM_NETWORK_SEARCHED).
     void SetRaiseTarget(platform::WindowRef window) { raiseTarget_ = window; }
     // Any thread: ask for the raise message and wake the loop.
     void RequestRaise();
+    // Any thread: ask for the network-searched message and wake the loop.
+    void RequestNetworkSearched();
 
 protected:
     bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
 
 private:
+    void Wake();
+
     std::atomic<bool> raiseRequested_{false};
+    std::atomic<bool> networkSearched_{false};
     std::uint32_t wakeEventType_ = 0;
     platform::WindowRef raiseTarget_;
 };

@@ -226,6 +226,32 @@ void CScoutrelDlg::OnRefreshButton() {
     if (services_.searchDevices) services_.searchDevices();
     ShowCountdown(kCountdownSeconds);
     SetButtonState(ButtonStateSearching);
+    m_bCounting = true;
+    m_bCountAgain = false;
+    SetTimer(kCountdownTimerId, static_cast<int>(kCountdownTimerPeriodMs));
+}
+
+void CScoutrelDlg::OnNetworkSearched() {
+    if (!IsLayoutReady()) return;
+    switch (NetworkSearchedAction(m_bCounting, m_nCountdown)) {
+        case NetworkSearched::MergeAtTheNextTicks:
+            return;
+        case NetworkSearched::CountAgainAtTheEnd:
+            m_bCountAgain = true;
+            return;
+        case NetworkSearched::CountAgainNow:
+            CountDownAgain();
+            return;
+    }
+}
+
+void CScoutrelDlg::CountDownAgain() {
+    // The engine has sent the searches already; nothing is emptied.
+    ShowCountdown(kCountdownSeconds);
+    SetButtonState(ButtonStateSearchingAgain);
+    m_nCountdown = 1;
+    m_bCounting = true;
+    m_bCountAgain = false;
     SetTimer(kCountdownTimerId, static_cast<int>(kCountdownTimerPeriodMs));
 }
 
@@ -238,8 +264,10 @@ void CScoutrelDlg::OnTimer(std::uintptr_t id) {
     if (tick.bFinished) {
         KillTimer(kCountdownTimerId);
         m_nCountdown = tick.nNextCountdown;
+        m_bCounting = false;
         SetButtonState(ButtonStateSearchDone);
         WriteListReport();
+        if (m_bCountAgain) CountDownAgain();
         return;
     }
     MergeNewDevices();
@@ -337,6 +365,10 @@ bool CScoutrelDlg::OnNotify(platform::NotifyHeader& header, std::intptr_t* resul
 
 std::intptr_t CScoutrelDlg::HandleMessage(const platform::Message& message) {
     if (message.id == WM_RAISE_MAIN_WINDOW) return OnRaiseMainWindow(message.wParam, message.lParam);
+    if (message.id == WM_NETWORK_SEARCHED) {
+        OnNetworkSearched();
+        return 0;
+    }
     return CBasicNoneBorderDlg::HandleMessage(message);
 }
 

@@ -25,6 +25,10 @@ class DeviceRegistry;
 // Sent by a second copy of the program (through the single-instance channel)
 // to bring this window to the front.
 inline constexpr platform::MessageId WM_RAISE_MAIN_WINDOW = platform::WM_USER + 100;
+// Posted when the search engine has searched a network that appeared while
+// the window is open (a new local address): the window counts down again by
+// itself and merges what that network's devices answer.
+inline constexpr platform::MessageId WM_NETWORK_SEARCHED = platform::WM_USER + 101;
 
 // The control ids of the main window's layout.
 enum MainWindowCtrlId : std::int32_t {
@@ -85,6 +89,7 @@ public:
     // say: the countdown is a status text, the close button is named.
     void DescribeControls();
     std::intptr_t OnRaiseMainWindow(std::uintptr_t wParam, std::intptr_t lParam);
+    void OnNetworkSearched();
 
     // The texts of column 1 of every row, top to bottom.
     std::vector<std::string> ShownAddresses();
@@ -99,6 +104,11 @@ public:
     CBasicButton* m_pLoginButton = nullptr;
     CBasicButton* m_pStorageButton = nullptr;
     int m_nCountdown = 1;
+    // Whether timer 1 runs a countdown.
+    bool m_bCounting = false;
+    // A network was searched too late in the running countdown for its
+    // answers to be merged: count down again when it ends.
+    bool m_bCountAgain = false;
 
 protected:
     bool OnInitDialog() override;
@@ -117,6 +127,9 @@ private:
     // Puts rows above the ones shown, `topDown` in the order they will
     // appear from the top.
     void InsertRowsAtTop(const std::vector<DeviceRow>& topDown);
+    // A countdown that keeps the rows, the registry and the selection: for
+    // a network the engine has just searched.
+    void CountDownAgain();
     // At the end of each countdown: the rows as lines "host<TAB>address<TAB>
     // product", top to bottom, into the file named by SCOUTREL_LIST_REPORT.
     void WriteListReport();

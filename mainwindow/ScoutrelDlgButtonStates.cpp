@@ -13,6 +13,8 @@ ButtonStateRow GetButtonStateRow(int state) {
             return {kKeep, kKeep, true, kKeep, true};
         case ButtonStateUnselected:
             return {kKeep, kKeep, false, kKeep, false};
+        case ButtonStateSearchingAgain:
+            return {true, kKeep, kKeep, false, kKeep};
         default:
             return {};
     }

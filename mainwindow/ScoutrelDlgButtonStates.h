@@ -1,5 +1,5 @@
 #pragma once
-// The five states of the main window's controls. Each state names only the
+// The states of the main window's controls. Each state names only the
 // controls it changes; the others keep what they had.
 #include <optional>
 
@@ -9,6 +9,10 @@ enum ButtonState : int {
     ButtonStateSearchDone = 2,
     ButtonStateSelected = 3,
     ButtonStateUnselected = 4,
+    // A countdown the window starts by itself for a network that appeared:
+    // like ButtonStateSearching, but Log In and My Storage keep what the
+    // selection gave them.
+    ButtonStateSearchingAgain = 5,
 };
 
 // One row of the table: for the countdown text whether it is shown, for the
@@ -21,5 +25,5 @@ struct ButtonStateRow {
     std::optional<bool> bStorageEnabled;   // 2109
 };
 
-// The row of a state; a number outside 0..4 changes nothing.
+// The row of a state; a number outside 0..5 changes nothing.
 ButtonStateRow GetButtonStateRow(int state);

@@ -17,3 +17,12 @@ CountdownTick NextCountdownTick(int nCountdown) {
     if (nCountdown >= kCountdownSeconds || nCountdown < 1) return CountdownTick{true, false, 0, 1};
     return CountdownTick{false, true, kCountdownSeconds - nCountdown, nCountdown + 1};
 }
+
+NetworkSearched NetworkSearchedAction(bool bCounting, int nCountdown) {
+    if (!bCounting) return NetworkSearched::CountAgainNow;
+    // The ticks with a counter of nCountdown up to 9 still merge.
+    const int mergingTicksLeft =
+        nCountdown >= 1 && nCountdown < kCountdownSeconds ? kCountdownSeconds - nCountdown : 0;
+    return mergingTicksLeft >= kAnswerSeconds ? NetworkSearched::MergeAtTheNextTicks
+                                              : NetworkSearched::CountAgainAtTheEnd;
+}

@@ -23,3 +23,13 @@ struct CountdownTick {
 };
 
 CountdownTick NextCountdownTick(int nCountdown);
+
+// What the window does when the search engine has searched a network that
+// appeared (a new local address). A running countdown merges what that
+// network's devices answer at its next ticks, unless fewer than
+// kAnswerSeconds merging ticks are left (the search lets a device take up to
+// three seconds to answer): then it counts down again when it ends. With no
+// countdown running it counts down again at once.
+inline constexpr int kAnswerSeconds = 3;
+enum class NetworkSearched { MergeAtTheNextTicks, CountAgainAtTheEnd, CountAgainNow };
+NetworkSearched NetworkSearchedAction(bool bCounting, int nCountdown);

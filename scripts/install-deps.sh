@@ -11,8 +11,9 @@ packages=(
   clang-format-14
   # Compiler cache: the three trees of ./test and repeated builds reuse objects.
   ccache
-  # Engine.
-  libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
+  # Engine; the kernel's routing messages (the local interfaces as they
+  # change) through the netfilter project's minimal netlink library.
+  libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev libmnl-dev
   # Layout documents.
   libpugixml-dev
   # JSON output of the command line and the tests that read it.

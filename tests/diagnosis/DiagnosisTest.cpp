@@ -259,15 +259,15 @@ TEST(DiagnosisHints, EachHintComesFromWhatWasSeen) {
     }
 }
 
-TEST(DiagnosisReport, JsonHasTheSixKeysAndAReasonOnlyForRejections) {
+TEST(DiagnosisReport, JsonHasItsKeysInOrderAndAReasonOnlyForRejections) {
     DiagnosisFacts f = Facts();
     f.search.answers = {{0.25, Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None)},
                         {0.5, Answer("192.168.1.21", AnswerVerdict::Rejected, AnswerReason::Malformed)},
                         {0.75, Answer("192.168.1.20", AnswerVerdict::Repeat, AnswerReason::None)}};
     const std::string json = DiagnosisJson(f, DiagnosisHints(f));
     std::size_t at = 0;
-    for (const char* key : {"\"interfaces\": ", "\"sockets\": ", "\"sends\": ", "\"answers\": ",
-                            "\"devices\": ", "\"hints\": "}) {
+    for (const char* key : {"\"interfaces\": ", "\"interface_changes\": ", "\"sockets\": ", "\"sends\": ",
+                            "\"answers\": ", "\"devices\": ", "\"hints\": "}) {
         const std::size_t next = json.find(key, at);
         ASSERT_NE(next, std::string::npos) << key << " in order:\n" << json;
         at = next;
@@ -281,6 +281,46 @@ TEST(DiagnosisReport, JsonHasTheSixKeysAndAReasonOnlyForRejections) {
               json.find("\"reason\": \"malformed\""));
     EXPECT_NE(json.find("\"verdict\": \"repeat\", \"id\""), std::string::npos) << json;
     EXPECT_EQ(json.back(), '\n');
+}
+
+// The interfaces that changed while the search waited, and the links the
+// group was joined on, in both forms of the report.
+TEST(DiagnosisReport, InterfaceChangesAndTheGroupsLinksAreShown) {
+    DiagnosisFacts f = Facts();
+    SocketStartEvent multicast;
+    multicast.kind = SearchSocketKind::Multicast;
+    multicast.port = 1900;
+    multicast.opened = true;
+    f.search.sockets.push_back(multicast);
+    f.search.joins = {{1900, "eth0", 2, true, "", 0}, {1900, "wlan0", 3, false, "No such device", ENODEV}};
+    LocalInterface added = Interface("usb0", "172.20.0.5", 24, "172.20.0.255");
+    added.index = 7;
+    LocalInterface down = f.interfaces[1];
+    down.up = false;
+    f.search.interfaceChanges = {{1.25, {InterfaceChange::Kind::Added, added}, true},
+                                 {2.5, {InterfaceChange::Kind::Changed, down}, false},
+                                 {2.75, {InterfaceChange::Kind::Removed, added}, false}};
+    const std::string text = DiagnosisText(f, DiagnosisHints(f));
+    for (const char* line :
+         {"   1.250s  added    usb0       172.20.0.5/24      up, multicast, searched at once\n",
+          "   2.500s  changed  wlan0      10.8.0.2/16        down, multicast\n",
+          "   2.750s  removed  usb0       172.20.0.5/24      up, multicast\n",
+          "open, group joined on eth0, group not joined on wlan0: No such device\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+
+    const std::string json = DiagnosisJson(f, DiagnosisHints(f));
+    EXPECT_NE(
+        json.find(
+            "{\"seconds\": 1.25, \"change\": \"added\", \"interface\": {\"name\": \"usb0\", \"index\": 7, "
+            "\"address\": \"172.20.0.5\", \"prefix\": 24, \"up\": true, \"multicast\": true, "
+            "\"loopback\": false}, \"searched\": true}"),
+        std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"group_joined\": false, \"group_links\": [\"eth0\"]"), std::string::npos) << json;
+
+    // Without changes the text says so.
+    f.search.interfaceChanges.clear();
+    EXPECT_NE(DiagnosisText(f, {}).find("  changes while searching: none\n"), std::string::npos);
 }
 
 TEST(SearchSocketNotice, OneLineSaysWhatIsOffWhyAndWhatItCosts) {

@@ -1,82 +1,67 @@
-// The local addresses come from the interface list: IPv4 addresses of
-// interfaces that are up, loopback left out, in list order.
+// The local addresses come from the engine's interface list: IPv4 addresses
+// of interfaces that are up, loopback left out, in list order. The list
+// itself is read from the kernel and compared from one reading to the next.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "DiscoveryTestSupport.h"
 #include "discovery/LocalAddresses.h"
+#include "discovery/NetworkInterfaces.h"
 
 namespace {
 
-// An interface list built by hand, as getifaddrs would return it.
-class InterfaceList {
-public:
-    void AddIPv4(const char* name, const char* address, unsigned flags) {
-        sockaddr_in& in = v4_.emplace_back();
-        std::memset(&in, 0, sizeof in);
-        in.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address, &in.sin_addr);
-        Add(name, reinterpret_cast<sockaddr*>(&in), flags);
-    }
-    void AddIPv6(const char* name, const char* address, unsigned flags) {
-        sockaddr_in6& in6 = v6_.emplace_back();
-        std::memset(&in6, 0, sizeof in6);
-        in6.sin6_family = AF_INET6;
-        ::inet_pton(AF_INET6, address, &in6.sin6_addr);
-        Add(name, reinterpret_cast<sockaddr*>(&in6), flags);
-    }
-    void AddWithoutAddress(const char* name, unsigned flags) { Add(name, nullptr, flags); }
-    const ifaddrs* Head() {
-        for (std::size_t i = 0; i + 1 < entries_.size(); ++i) entries_[i].ifa_next = &entries_[i + 1];
-        return entries_.empty() ? nullptr : &entries_.front();
-    }
-
-private:
-    void Add(const char* name, sockaddr* address, unsigned flags) {
-        ifaddrs& entry = entries_.emplace_back();
-        std::memset(&entry, 0, sizeof entry);
-        entry.ifa_name = const_cast<char*>(name);
-        entry.ifa_flags = flags;
-        entry.ifa_addr = address;
-    }
-    std::deque<ifaddrs> entries_;
-    std::deque<sockaddr_in> v4_;
-    std::deque<sockaddr_in6> v6_;
-};
+LocalInterface Entry(const char* name, int index, const char* address, unsigned flags, int prefix = 24) {
+    LocalInterface entry;
+    entry.name = name;
+    entry.index = index;
+    entry.address = address;
+    entry.prefixLength = prefix;
+    entry.flags = flags;
+    entry.up = (flags & IFF_UP) != 0;
+    entry.multicast = (flags & IFF_MULTICAST) != 0;
+    entry.loopback = (flags & IFF_LOOPBACK) != 0;
+    return entry;
+}
 
 TEST(LocalAddresses, UpNonLoopbackIPv4InInterfaceOrder) {
-    InterfaceList list;
-    list.AddIPv4("lo", "127.0.0.1", IFF_UP | IFF_LOOPBACK);
-    list.AddWithoutAddress("tun0", IFF_UP);
-    list.AddIPv4("veth1", "198.18.2.1", IFF_UP | IFF_BROADCAST | IFF_MULTICAST);
-    list.AddIPv6("veth1", "2001:db8::1", IFF_UP);
-    list.AddIPv4("veth2", "198.18.3.1", IFF_BROADCAST);  // down
-    list.AddIPv4("veth0", "198.18.1.1", IFF_UP | IFF_RUNNING);
-    list.AddIPv4("veth0", "198.18.1.2", IFF_UP);  // a second address of the same interface
+    const LocalInterfaceList list = {
+        Entry("lo", 1, "127.0.0.1", IFF_UP | IFF_LOOPBACK),
+        Entry("veth1", 3, "198.18.2.1", IFF_UP | IFF_BROADCAST | IFF_MULTICAST),
+        Entry("veth2", 4, "198.18.3.1", IFF_BROADCAST),  // down
+        Entry("veth0", 5, "198.18.1.1", IFF_UP | IFF_RUNNING),
+        Entry("veth0", 5, "198.18.1.2", IFF_UP),  // a second address of the same interface
+    };
     discovery_test::TestLog log;
-    std::vector<std::string> addresses = {"stale"};
-    addresses.clear();
-    SelectLocalIPv4Addresses(list.Head(), addresses);
+    std::vector<std::string> addresses;
+    SelectLocalIPv4Addresses(list, addresses);
     EXPECT_EQ(addresses, (std::vector<std::string>{"198.18.2.1", "198.18.1.1", "198.18.1.2"}));
     EXPECT_EQ(log.CountOf("Get Current Local IP, IP = "), 3u);
     EXPECT_TRUE(log.Contains("Get Current Local IP, IP = 198.18.2.1  *["));
 }
 
-TEST(LocalAddresses, IPv6OnlyListGivesNothing) {
-    InterfaceList list;
-    list.AddIPv6("eth0", "2001:db8::2", IFF_UP);
-    std::vector<std::string> addresses;
-    SelectLocalIPv4Addresses(list.Head(), addresses);
-    EXPECT_TRUE(addresses.empty());
+TEST(LocalAddresses, GroupIsJoinedOnSearchedMulticastLinksOnly) {
+    struct Case {
+        unsigned flags;
+        bool searched;
+        bool group;
+    };
+    const Case cases[] = {
+        {IFF_UP | IFF_MULTICAST, true, true},
+        {IFF_UP, true, false},  // a tunnel without multicast is searched all the same
+        {IFF_MULTICAST, false, false},
+        {IFF_UP | IFF_MULTICAST | IFF_LOOPBACK, false, false},
+    };
+    for (const Case& c : cases) {
+        const LocalInterface entry = Entry("x", 2, "198.18.0.1", c.flags);
+        EXPECT_EQ(IsSearchedInterface(entry), c.searched) << c.flags;
+        EXPECT_EQ(IsGroupInterface(entry), c.group) << c.flags;
+    }
 }
 
 TEST(LocalAddresses, ThisComputersListHasNoLoopbackAndIsEmptiedFirst) {
@@ -90,6 +75,62 @@ TEST(LocalAddresses, ThisComputersListHasNoLoopbackAndIsEmptiedFirst) {
         in_addr parsed{};
         EXPECT_EQ(::inet_pton(AF_INET, address.c_str(), &parsed), 1) << address;
     }
+}
+
+// Every namespace has its loopback link, with 127.0.0.1/8 on it.
+TEST(NetworkInterfaces, TheKernelsListHasTheLoopbackWithItsLinkAndPrefix) {
+    LocalInterfaceList list;
+    std::string error;
+    ASSERT_TRUE(ReadLocalInterfaces(list, error)) << error;
+    const LocalInterface* loopback = nullptr;
+    for (const LocalInterface& entry : list)
+        if (entry.address == "127.0.0.1") loopback = &entry;
+    ASSERT_NE(loopback, nullptr);
+    EXPECT_EQ(loopback->name, "lo");
+    EXPECT_EQ(loopback->index, static_cast<int>(if_nametoindex("lo")));
+    EXPECT_EQ(loopback->prefixLength, 8);
+    EXPECT_TRUE(loopback->loopback);
+    EXPECT_EQ(loopback->loopback, (loopback->flags & IFF_LOOPBACK) != 0);
+    EXPECT_TRUE(loopback->OnSameNetwork("127.200.0.9"));
+    EXPECT_FALSE(loopback->OnSameNetwork("128.0.0.1"));
+    for (const LocalInterface& entry : list) {
+        EXPECT_GT(entry.index, 0) << entry.address;
+        EXPECT_FALSE(entry.name.empty()) << entry.address;
+    }
+}
+
+TEST(NetworkInterfaces, ComparisonNamesWhatWasAddedRemovedAndChanged) {
+    const LocalInterface a = Entry("pc0", 2, "198.18.0.1", IFF_UP | IFF_MULTICAST, 16);
+    const LocalInterface b = Entry("pc1", 3, "198.19.0.1", IFF_UP | IFF_MULTICAST, 16);
+    LocalInterface bDown = b;
+    bDown.flags &= ~IFF_UP;
+    bDown.up = false;
+    // The same address on another link is another entry.
+    const LocalInterface bMoved = Entry("pc2", 4, "198.19.0.1", IFF_UP, 16);
+    using Kind = InterfaceChange::Kind;
+    struct Case {
+        const char* what;
+        LocalInterfaceList before, after;
+        std::vector<std::pair<Kind, std::string>> expected;  // kind, name
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {a, b}, {a, b}, {}},
+        {"added", {a}, {a, b}, {{Kind::Added, "pc1"}}},
+        {"removed", {a, b}, {a}, {{Kind::Removed, "pc1"}}},
+        {"link down", {a, b}, {a, bDown}, {{Kind::Changed, "pc1"}}},
+        {"moved", {a, b}, {a, bMoved}, {{Kind::Removed, "pc1"}, {Kind::Added, "pc2"}}},
+        {"all new", {}, {a, b}, {{Kind::Added, "pc0"}, {Kind::Added, "pc1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<InterfaceChange> changes = CompareLocalInterfaces(c.before, c.after);
+        ASSERT_EQ(changes.size(), c.expected.size());
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].kind, c.expected[i].first) << i;
+            EXPECT_EQ(changes[i].entry.name, c.expected[i].second) << i;
+        }
+    }
+    EXPECT_STREQ(InterfaceChangeName(Kind::Changed), "changed");
 }
 
 }  // namespace

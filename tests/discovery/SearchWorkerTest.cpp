@@ -324,7 +324,7 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     holder.Take("127.0.0.3", 1570);
 
     RefreshInterfaceThreadsFor({"127.0.0.1", "127.0.0.2", "127.0.0.1"});
-    const auto& list = GetSearchThreadList();
+    auto list = GetSearchThreadList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].strIP, "127.0.0.1");
     EXPECT_EQ(list[0].thread->GetBoundPort(), 1530);
@@ -335,8 +335,9 @@ TEST(SearchManagerPorts, OneThreadPerAddressOnPortsInStepsOfTwenty) {
     // Unchanged addresses add nothing; a new one takes the next step and,
     // its port being taken, moves up one; the counter moves on by 20 anyway.
     RefreshInterfaceThreadsFor({"127.0.0.1", "127.0.0.2"});
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(GetSearchThreadList().size(), 2u);
     RefreshInterfaceThreadsFor({"127.0.0.2", "127.0.0.3"});
+    list = GetSearchThreadList();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[2].strIP, "127.0.0.3");
     EXPECT_EQ(list[2].thread->GetBoundPort(), 1571);

@@ -74,8 +74,8 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
         keys.push_back(k);
         EXPECT_TRUE(v.is_array()) << k;
     }
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"interfaces", "sockets", "sends", "answers", "devices", "hints"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"interfaces", "interface_changes", "sockets", "sends",
+                                              "answers", "devices", "hints"}));
     return *value;
 }
 

@@ -353,10 +353,10 @@ TEST(Engine, TakenPort1530MovesTheThreadTo1531) {
 TEST(Engine, StopWhileBlockedEndsTheWorkersPromptly) {
     const int before = ThreadCount();
     Engine engine;
-    const std::vector<SearchThreadEntry>& threads = GetSearchThreadList();
+    const std::vector<SearchThreadEntry> threads = GetSearchThreadList();
     ASSERT_EQ(threads.size(), 3u);
-    // Every worker runs...
-    ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == before + 3; }, 2s)) << ThreadCount();
+    // Every worker runs, and the thread that follows the interfaces...
+    ASSERT_TRUE(WaitUntil([&] { return ThreadCount() == before + 4; }, 2s)) << ThreadCount();
     // Time for each of them to reach its blocking receive.
     std::this_thread::sleep_for(300ms);
     const std::size_t logBeforeStop = engine.Log().size();

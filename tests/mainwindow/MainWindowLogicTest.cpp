@@ -101,6 +101,22 @@ TEST(Countdown, NineMergingTicksFromNineDownToOneThenTheEnd) {
     EXPECT_EQ(last.nNextCountdown, 1);
 }
 
+// A network searched by the engine: merged by the ticks still to come when
+// there are enough of them for an answer, else counted down again.
+TEST(Countdown, ANetworkSearchedIsMergedWhileThreeMergingTicksAreLeftElseCountedAgain) {
+    EXPECT_EQ(NetworkSearchedAction(false, 1), NetworkSearched::CountAgainNow);
+    for (int counter = 1; counter <= kCountdownSeconds; ++counter) {
+        SCOPED_TRACE(counter);
+        // Counter c: the ticks with c..9 still merge, 10 - c of them.
+        const NetworkSearched expected = kCountdownSeconds - counter >= kAnswerSeconds
+                                             ? NetworkSearched::MergeAtTheNextTicks
+                                             : NetworkSearched::CountAgainAtTheEnd;
+        EXPECT_EQ(NetworkSearchedAction(true, counter), expected);
+    }
+    EXPECT_EQ(NetworkSearchedAction(true, 7), NetworkSearched::MergeAtTheNextTicks);
+    EXPECT_EQ(NetworkSearchedAction(true, 8), NetworkSearched::CountAgainAtTheEnd);
+}
+
 TEST(ButtonStates, EachStateChangesOnlyItsOwnControls) {
     using O = std::optional<bool>;
     const O keep;
@@ -114,6 +130,7 @@ TEST(ButtonStates, EachStateChangesOnlyItsOwnControls) {
         {ButtonStateSearchDone, false, keep, keep, true, keep},
         {ButtonStateSelected, keep, keep, true, keep, true},
         {ButtonStateUnselected, keep, keep, false, keep, false},
+        {ButtonStateSearchingAgain, true, keep, keep, false, keep},
         {7, keep, keep, keep, keep, keep},
     };
     for (const Case& c : cases) {

@@ -193,6 +193,72 @@ TEST_F(MainWindowTest, ClicksSelectAndDoubleClickLogsIn) {
     EXPECT_EQ(webPages, (std::vector<std::string>{"198.18.1.1", "198.18.1.2"}));
 }
 
+// The engine searched a network that appeared after the countdown: the
+// window counts down again by itself without emptying anything; the new
+// network's devices come on top, the selected row stays selected with Log
+// In and My Storage on, and Refresh waits for the end as usual.
+TEST_F(MainWindowTest, ANetworkSearchedAfterTheCountdownIsCountedDownAgainKeepingRowsAndSelection) {
+    Open();
+    registry.AddOrUpdate(MakeRecord("198.18.1.1", "one"));
+    for (int i = 0; i < 10; ++i) Tick();
+    ASSERT_TRUE(dialog->m_pRefreshButton->IsEnabled());
+    host.Click(ListPoint(0));
+    host.Pump();
+    ASSERT_TRUE(dialog->m_pLoginButton->IsEnabled());
+
+    registry.AddOrUpdate(MakeRecord("198.19.1.1", "two"));
+    dialog->Post(WM_NETWORK_SEARCHED);
+    host.Pump();
+    EXPECT_EQ(searches, 1) << "the engine has searched already";
+    EXPECT_EQ(StatusText(), "Searching new devices,please wait 10s...");
+    EXPECT_TRUE(StatusShown());
+    EXPECT_FALSE(dialog->m_pRefreshButton->IsEnabled());
+    EXPECT_TRUE(dialog->m_pLoginButton->IsEnabled());
+    EXPECT_TRUE(dialog->m_pStorageButton->IsEnabled());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"198.18.1.1"}));
+
+    Tick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"198.19.1.1", "198.18.1.1"}));
+    EXPECT_EQ(dialog->GetSelectedIndex(), 1);
+    EXPECT_EQ(registry.Snapshot().size(), 2u);
+    for (int i = 0; i < 9; ++i) Tick();
+    EXPECT_FALSE(StatusShown());
+    EXPECT_TRUE(dialog->m_pRefreshButton->IsEnabled());
+    EXPECT_TRUE(dialog->m_pLoginButton->IsEnabled());
+    dialog->Send(platform::WM_COMMAND, platform::MakeWParam(IDC_LOGIN_BUTTON, platform::BN_CLICKED), 0);
+    EXPECT_EQ(webPages, (std::vector<std::string>{"198.18.1.1"}));
+}
+
+// During a countdown the ticks to come merge a searched network, unless too
+// few are left for its answers: then the window counts down once more when
+// the countdown ends.
+TEST_F(MainWindowTest, ANetworkSearchedLateInACountdownIsCountedDownAgainAtItsEnd) {
+    Open();
+    for (int i = 0; i < 6; ++i) Tick();  // three merging ticks left
+    dialog->Post(WM_NETWORK_SEARCHED);
+    host.Pump();
+    registry.AddOrUpdate(MakeRecord("198.19.1.1", "early"));
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"198.19.1.1"}));
+    Tick();  // the tenth: the end, no countdown again
+    EXPECT_FALSE(StatusShown());
+
+    dialog->Send(platform::WM_COMMAND, platform::MakeWParam(IDC_REFRESH_BUTTON, platform::BN_CLICKED), 0);
+    for (int i = 0; i < 7; ++i) Tick();  // two merging ticks left
+    dialog->Post(WM_NETWORK_SEARCHED);
+    host.Pump();
+    Tick();
+    Tick();
+    Tick();  // the tenth: the end, and the countdown starts again
+    EXPECT_TRUE(StatusShown());
+    EXPECT_EQ(StatusText(), "Searching new devices,please wait 10s...");
+    EXPECT_FALSE(dialog->m_pRefreshButton->IsEnabled());
+    registry.AddOrUpdate(MakeRecord("198.19.1.2", "late"));
+    Tick();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"198.19.1.2"}));
+    EXPECT_EQ(searches, 2);
+}
+
 TEST_F(MainWindowTest, PaintingGivesEveryButtonAndTextControlItsBackground) {
     Open();
     dialog->Invalidate();
