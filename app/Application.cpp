@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "core/DeviceRegistry.h"
@@ -58,14 +59,33 @@ BOOL CScoutrelApp::InitInstance() {
         return FALSE;
     }
 
-    if (m_services.startEngine) {
-        m_services.startEngine();
-    } else {
-        StartSearchEngine(DeviceRegistry::Instance());
-        m_bEngineStarted = true;
-    }
+    // The window's first Refresh, in its initialisation, asks for a search
+    // before its first paint; the engine starts right after that paint and
+    // sends it then. Later Refreshes search at once.
+    const std::function<void()> search =
+        m_services.searchDevices ? m_services.searchDevices : [] { SearchDevices(); };
+    bool engineRunning = false;
+    bool searchAsked = false;
+    ScoutrelDlgServices dialogServices = ScoutrelDlgServices::Default();
+    dialogServices.searchDevices = [&] {
+        if (engineRunning) {
+            search();
+        } else {
+            searchAsked = true;
+        }
+    };
+    host.RunOnceShown([&] {
+        if (m_services.startEngine) {
+            m_services.startEngine();
+        } else {
+            StartSearchEngine(DeviceRegistry::Instance());
+            m_bEngineStarted = true;
+        }
+        engineRunning = true;
+        if (searchAsked) search();
+    });
 
-    CScoutrelDlg dialog;
+    CScoutrelDlg dialog(std::move(dialogServices));
     // The listener thread only hands the request on; the window handles it
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.

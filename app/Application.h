@@ -1,7 +1,8 @@
 #pragma once
 // The life of the windowed program: one copy per user and display session,
-// the configuration folder written in the user's language, the search engine
-// started, the main window run modally, the engine stopped.
+// the configuration folder written in the user's language, the main window
+// run modally with the search engine started as soon as it is on screen, the
+// engine stopped.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,12 +12,13 @@
 class SingleInstanceLock;
 
 // What the application reaches outside itself at start-up. Empty members
-// mean the real services (the platform message box, the search engine);
-// tests replace them so that a start-up failure can be observed without a
-// blocking message box and without opening a socket.
+// mean the real services (the platform message box, the search engine and
+// its search); tests replace them so that a start-up can be observed without
+// a blocking message box and without opening a socket.
 struct ApplicationServices {
     std::function<void(const std::string& caption, const std::string& text)> showMessage;
     std::function<void()> startEngine;
+    std::function<void()> searchDevices;
 };
 
 class CScoutrelApp {

@@ -31,5 +31,7 @@ if(NOT SCOUTREL_ENGINE_ONLY)
   pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
   if(SCOUTREL_BENCH)
     find_package(benchmark REQUIRED)
+    # The start-up benchmark's first-paint watcher (the X damage extension).
+    pkg_check_modules(XDAMAGE REQUIRED IMPORTED_TARGET xdamage)
   endif()
 endif()

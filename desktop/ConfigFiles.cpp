@@ -61,5 +61,8 @@ BOOL WritePictureFiles() {
 BOOL WriteResourceToFile(int resourceId, std::string_view typeName, const std::string& targetPath) {
     const auto bytes = FindEmbeddedResource(resourceId, typeName);
     if (!bytes) return FALSE;
+    // A file that already holds these bytes is left alone: the disk ends up
+    // the same, and the start writes nothing.
+    if (FileHoldsExactly(targetPath, *bytes)) return TRUE;
     return ReplaceFileContents(targetPath, *bytes) ? TRUE : FALSE;
 }

@@ -27,6 +27,7 @@ BOOL WritePictureFiles();
 
 // Writes the bytes of the embedded resource with this number and type name to
 // the target path, replacing an existing file (or a link at its place) by a
-// rename. FALSE when there is no such resource, the folder is not the user's,
-// or the file cannot be created or written completely.
+// rename; a file that already holds exactly them (FileHoldsExactly) is kept
+// as it is. FALSE when there is no such resource, the folder is not the
+// user's, or the file cannot be created or written completely.
 BOOL WriteResourceToFile(int resourceId, std::string_view typeName, const std::string& targetPath);

@@ -10,12 +10,15 @@ std::optional<RgbPixelRows> ReadBmpPixels(const std::string& path) {
     RgbPixelRows rows;
     rows.nWidth = picture.Width();
     rows.nHeight = picture.Height();
-    rows.pixels.reserve(static_cast<std::size_t>(rows.nWidth) * rows.nHeight);
+    rows.pixels.resize(static_cast<std::size_t>(rows.nWidth) * rows.nHeight);
+    std::vector<platform::Argb> row(static_cast<std::size_t>(picture.Pixels().PixelWidth()));
     for (int y = 0; y < rows.nHeight; ++y) {
+        picture.Pixels().CopyRow(y, row.data());
         for (int x = 0; x < rows.nWidth; ++x) {
-            const platform::Argb c = picture.PixelAt(x, y);
-            rows.pixels.push_back(platform::ArgbRed(c) | (platform::ArgbGreen(c) << 8) |
-                                  (static_cast<std::uint32_t>(platform::ArgbBlue(c)) << 16));
+            const platform::Argb c = row[static_cast<std::size_t>(x)];
+            rows.pixels[static_cast<std::size_t>(y) * rows.nWidth + x] =
+                platform::ArgbRed(c) | (platform::ArgbGreen(c) << 8) |
+                (static_cast<std::uint32_t>(platform::ArgbBlue(c)) << 16);
         }
     }
     return rows;

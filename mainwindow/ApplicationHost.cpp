@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "mainwindow/ScoutrelDlg.h"
 
 CScoutrelHost::CScoutrelHost() {
@@ -27,6 +29,13 @@ void CScoutrelHost::Wake() {
 }
 
 bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
+    // The loop waits only once everything due is handled and painted, and a
+    // shown window was painted and presented when it was shown.
+    if (shownTask_) {
+        const std::function<void()> task = std::exchange(shownTask_, nullptr);
+        task();
+        return true;
+    }
     const bool more = platform::SdlHost::WaitForInput(timeoutMs);
     platform::Window* window = raiseTarget_.Get();
     if (raiseRequested_.exchange(false) && window != nullptr) window->Post(WM_RAISE_MAIN_WINDOW);

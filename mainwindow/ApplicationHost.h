@@ -1,12 +1,15 @@
 #pragma once
-// The display host of the program with one addition: requests for the main
+// The display host of the program with two additions. Requests for the main
 // window can come from other threads: to raise it (the single-instance
 // listener) and to tell it that the engine searched a network that appeared
 // (the engine's interface monitor). Those threads only set a flag and wake
 // the loop; the loop posts the message to the window on the user-interface
-// thread.
+// thread. And work that the first paint does not need can wait until the
+// window is on screen.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/SdlHost.h"
 #include "platform/WindowRef.h"
@@ -22,6 +25,9 @@ public:
     void RequestRaise();
     // Any thread: ask for the network-searched message and wake the loop.
     void RequestNetworkSearched();
+    // Runs the task once, on the user-interface thread, when the loop first
+    // has nothing else to do: the window is painted and on screen by then.
+    void RunOnceShown(std::function<void()> task) { shownTask_ = std::move(task); }
 
 protected:
     bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
@@ -29,6 +35,7 @@ protected:
 private:
     void Wake();
 
+    std::function<void()> shownTask_;
     std::atomic<bool> raiseRequested_{false};
     std::atomic<bool> networkSearched_{false};
     std::uint32_t wakeEventType_ = 0;

@@ -55,18 +55,40 @@ int Bitmap::Height() const {
     return PixelHeight() / Scale();
 }
 
-Argb Bitmap::PixelAt(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
-    cairo_surface_flush(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    std::uint32_t p;
-    std::memcpy(&p, data + y * cairo_image_surface_get_stride(surface_) + x * 4, 4);
+namespace {
+
+// A pixel as the surface keeps it (premultiplied) as straight Argb.
+Argb Unpremultiplied(std::uint32_t p) {
     std::uint32_t a = p >> 24;
     if (a == 0) return 0;
     if (a == 255) return p;
     // Undo the premultiplication, rounding to the nearest value.
     auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     return MakeArgb(a, un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF));
+}
+
+}  // namespace
+
+Argb Bitmap::PixelAt(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    std::uint32_t p;
+    std::memcpy(&p, data + y * cairo_image_surface_get_stride(surface_) + x * 4, 4);
+    return Unpremultiplied(p);
+}
+
+void Bitmap::CopyRow(int y, Argb* out) const {
+    if (!surface_ || y < 0 || y >= PixelHeight()) return;
+    cairo_surface_flush(surface_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    const int width = PixelWidth();
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + x * 4, 4);
+        out[x] = Unpremultiplied(p);
+    }
 }
 
 void Bitmap::SetPixel(int x, int y, Argb color) {

@@ -41,6 +41,10 @@ public:
     // One pixel (in pixels, not logical units) as straight (not
     // premultiplied) Argb; 0 outside the bitmap.
     Argb PixelAt(int x, int y) const;
+    // Row y of pixels, each as PixelAt gives it, into out (PixelWidth()
+    // values); nothing for a row the bitmap does not have. Much faster than
+    // PixelAt pixel by pixel.
+    void CopyRow(int y, Argb* out) const;
     void SetPixel(int x, int y, Argb color);
     // Every pixel set to one colour.
     void Clear(Argb color);

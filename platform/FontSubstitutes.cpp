@@ -65,7 +65,10 @@ constexpr const char* kRules = R"(<?xml version="1.0"?>
 )";
 
 // The configuration is built once per process; each thread that lays out
-// text gets a font map on it (pango's default font map is per thread).
+// text gets a font map on it (pango's default font map is per thread). It is
+// also made fontconfig's current one: a new pango font map initialises
+// fontconfig's current configuration on a thread of its own when there is
+// none, which would read the whole system configuration a second time.
 FcConfig* ApplicationConfig() {
     static FcConfig* config = [] {
         FcConfig* c = FcInitLoadConfigAndFonts();
@@ -74,6 +77,7 @@ FcConfig* ApplicationConfig() {
             FcConfigDestroy(c);
             c = FcInitLoadConfigAndFonts();
         }
+        if (c) FcConfigSetCurrent(c);
         return c;
     }();
     return config;

@@ -5,7 +5,10 @@
 #include <cairo.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/DisplayScale.h"
 #include "platform/Picture.h"
@@ -92,6 +95,29 @@ private:
     struct sigaction saved_[std::size(kSignals)]{};
 };
 
+// While it lives, an environment variable has the given value; then it has
+// its old value again, or is unset again when it had none.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironmentVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 }  // namespace
 
 SdlHost::SdlHost() {
@@ -106,9 +132,17 @@ SdlHost::SdlHost() {
     // its connections, where an error left over from a destroyed window
     // (a wake-up sent to it) would otherwise end the process.
     KeepRunningOnXErrors();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = SDL_GetError();
-        return;
+    {
+        // The video start opens an X input method, whose compose table for
+        // the user's locale (thousands of lines) it parses at once: most of
+        // the start's processor time. The windows take keys but no text, so
+        // an empty table does. The host is made before the program starts
+        // threads; the programs it starts later see the user's value again.
+        const ScopedEnvironmentVariable emptyComposeTable("XCOMPOSEFILE", "/dev/null");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = SDL_GetError();
+            return;
+        }
     }
     ready_ = true;
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);

@@ -30,6 +30,8 @@ packages=(
   libatk1.0-dev libatk-bridge2.0-0
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The start-up benchmark's first-paint watcher (the X damage extension).
+  libxdamage-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
   # Keyboard and screen-reader tests: the clipboard read back, a private
   # session bus with the accessibility bus, and the reader's own library.

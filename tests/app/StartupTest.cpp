@@ -1,15 +1,22 @@
-// Start-up of the windowed program when the configuration folder cannot be
-// written: the message in the user's language, no engine, exit code 1.
+// Start-up of the windowed program: when the configuration folder cannot be
+// written, the message in the user's language, no engine, exit code 1;
+// otherwise the window on screen first, then the engine and its first search.
 // Runs on the test display (./test provides one with Xvfb).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
+#include "platform/Host.h"
+#include "platform/Messages.h"
+#include "platform/SdlHost.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -64,6 +71,38 @@ TEST_F(StartupFailure, ShowsTheMessageOfTheLocaleAndStartsNoEngine) {
         EXPECT_EQ(shown, c.message) << c.lang;
         EXPECT_FALSE(engineStarted) << c.lang;
     }
+}
+
+// The first paint does not wait for the search engine: the engine starts
+// once the window is painted and on screen, and the search that the window's
+// first Refresh asked for goes out right after it.
+TEST(StartupOrder, EngineStartsOnceTheWindowIsOnScreenAndSendsTheFirstSearch) {
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_FAIL() << "this test needs an X display (run it through ./test)";
+    char folder[] = "/tmp/scoutrel-startup-order-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ::setenv("SCOUTREL_BASE_DIR", folder, 1);
+    ::setenv("SCOUTREL_INSTANCE_NAME", ("scoutrel-startup-order-" + std::to_string(::getpid())).c_str(), 1);
+
+    std::vector<std::string> events;
+    ApplicationServices services;
+    services.startEngine = [&] {
+        auto& host = dynamic_cast<platform::SdlHost&>(platform::Host::Current());
+        bool onScreen = false;
+        for (platform::Window* window : host.TopLevels())
+            onScreen = onScreen || (window->IsVisible() && host.NativeWindowId(*window) != 0);
+        events.push_back(onScreen ? "engine, window on screen" : "engine, no window on screen");
+        // The run ends as when the window is closed.
+        for (platform::Window* window : host.TopLevels()) window->Post(platform::WM_CLOSE);
+    };
+    services.searchDevices = [&] { events.push_back("search"); };
+    CScoutrelApp app(std::move(services));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"engine, window on screen", "search"}));
+
+    ::unsetenv("SCOUTREL_BASE_DIR");
+    ::unsetenv("SCOUTREL_INSTANCE_NAME");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -111,6 +112,58 @@ TEST_F(ConfigFilesTest, ReplacesExistingFilesCompletely) {
     ASSERT_EQ(CreateConfigFiles(), TRUE);
     EXPECT_EQ(ReadBytes(LayoutFile()), Resource(150, "XML"));
     EXPECT_EQ(ReadBytes(PictureFolder() + "/logo.png"), Resource(144, "PNG"));
+}
+
+// A start finds last start's files: those that hold exactly their bytes
+// (a regular file of the user's with no other name, the permissions a new file
+// gets) stay as they are, the same file; every other one is replaced, so the
+// disk ends up as if every file had been written.
+TEST_F(ConfigFilesTest, KeepsFilesThatHoldTheirBytesAndReplacesTheOthers) {
+    const std::string logo = PictureFolder() + "/logo.png";
+    const std::string elsewhere = base_ + "/elsewhere.png";
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Case {
+        const char* what;
+        std::function<void()> change;  // done to logo.png after a first start
+        bool replaced;
+    } cases[] = {
+        {"unchanged", [] {}, false},
+        {"one byte changed",
+         [&] {
+             std::fstream file(logo, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(10);
+             file.put('?');
+         },
+         true},
+        {"cut short", [&] { std::filesystem::resize_file(logo, 100); }, true},
+        {"other permissions", [&] { ::chmod(logo.c_str(), 0600 & ~mask); }, true},
+        {"a second name", [&] { ::link(logo.c_str(), elsewhere.c_str()); }, true},
+        {"a link to the same bytes",
+         [&] {
+             std::filesystem::rename(logo, elsewhere);
+             ::symlink(elsewhere.c_str(), logo.c_str());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(ToolFolder());
+        std::filesystem::remove(elsewhere);
+        ASSERT_EQ(CreateConfigFiles(), TRUE) << c.what;
+        c.change();
+        struct stat before {};
+        ASSERT_EQ(::lstat(logo.c_str(), &before), 0) << c.what;
+
+        ASSERT_EQ(CreateConfigFiles(), TRUE) << c.what;
+        struct stat after {};
+        ASSERT_EQ(::lstat(logo.c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << c.what;
+        EXPECT_TRUE(S_ISREG(after.st_mode)) << c.what;
+        EXPECT_EQ(after.st_mode & 07777, 0644 & ~mask) << c.what;
+        EXPECT_EQ(after.st_nlink, 1u) << c.what;
+        EXPECT_EQ(ReadBytes(logo), Resource(144, "PNG")) << c.what;
+        EXPECT_EQ(Listing(PictureFolder()).size(), std::size(kPictures)) << c.what;
+    }
 }
 
 TEST_F(ConfigFilesTest, FailsWhenTheBaseFolderIsMissingOrNotAFolder) {

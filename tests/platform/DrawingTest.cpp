@@ -51,6 +51,25 @@ Picture FourStateStrip() {
     return Picture(std::move(b));
 }
 
+// A row read at once holds the same straight colours PixelAt gives, the
+// translucent and the transparent ones included; rows the bitmap does not
+// have leave the buffer alone.
+TEST(Bitmaps, RowReadsTheColoursPixelAtGives) {
+    Bitmap b(5, 2);
+    b.Clear(0xFF102030);
+    const Argb colours[] = {0xFF0000FF, 0x80FF8000, 0x00000000, 0x40123456, 0xFFFFFFFF};
+    for (int x = 0; x < 5; ++x) b.SetPixel(x, 1, colours[x]);
+    for (int y = 0; y < 2; ++y) {
+        Argb row[5] = {};
+        b.CopyRow(y, row);
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(row[x], b.PixelAt(x, y)) << x << "," << y;
+    }
+    Argb untouched[5] = {7, 7, 7, 7, 7};
+    b.CopyRow(2, untouched);
+    b.CopyRow(-1, untouched);
+    for (Argb value : untouched) EXPECT_EQ(value, 7u);
+}
+
 TEST(Fills, CoverExactlyTheirPixelsWithOrWithoutSmoothing) {
     for (SmoothingMode mode : {SmoothingMode::Default, SmoothingMode::AntiAlias}) {
         MemoryDC dc = WhiteCanvas(10, 10);
