@@ -56,7 +56,11 @@ for _ in $(seq 2000); do
     [ -n "$window" ] && break
     sleep 0.01
 done
-[ -n "$window" ] || fail "no window appeared; program log: $(cat "$LAB_DIR/program.log")"
+if [ -z "$window" ]; then
+    state="has ended"
+    kill -0 "$program_pid" 2>/dev/null && state="still runs"
+    fail "no window appeared (the program $state); program log: $(cat "$LAB_DIR/program.log")"
+fi
 
 for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
 [ -e "$report" ] || fail "the first countdown did not end"
