@@ -39,11 +39,17 @@ BOOL CScoutrelApp::InitInstance() {
     // One copy per user and display session: a second one asks the first to
     // come to the front and ends without a word. When the lock cannot be had
     // for any other reason, this copy runs without it.
+    // What the launcher gave this copy so that its window may take the
+    // focus goes to the running copy, or to this copy's own first window;
+    // the programs this copy starts do not inherit it.
+    const platform::ActivationToken launcher = platform::ActivationToken::TakeFromEnvironment();
     SingleInstanceLock::Outcome outcome = SingleInstanceLock::Outcome::kUnavailable;
-    m_pInstanceLock = SingleInstanceLock::Acquire(outcome);
+    m_pInstanceLock =
+        SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
+    host.SetNextActivation(launcher);
     // Screen readers find the window on the accessibility bus; the bridge
     // connects once the first picture is up, and not without a session bus.
     platform::AccessibilityBridge accessibility(host);
@@ -90,7 +96,11 @@ BOOL CScoutrelApp::InitInstance() {
     // on the user-interface thread. The weak reference reads null once the
     // window is gone.
     host.SetRaiseTarget(dialog.Ref());
-    if (m_pInstanceLock) m_pInstanceLock->StartListening([&host] { host.RequestRaise(); });
+    if (m_pInstanceLock) {
+        m_pInstanceLock->StartListening([&host](const LaunchTokens& tokens) {
+            host.RequestRaise({tokens.activationToken, tokens.startupId});
+        });
+    }
     // The same for the engine's news of a network that appeared and was
     // searched at once: the window then counts down again by itself.
     SetInterfaceReactionListener([&host](const InterfaceReaction& reaction) {

@@ -60,3 +60,9 @@ std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes) {
     }
     return end;
 }
+
+bool IsActingControl(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    if (c == 0x061C || c == 0x200E || c == 0x200F) return true;
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}

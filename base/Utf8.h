@@ -27,3 +27,10 @@ bool IsValidUtf8(std::string_view text);
 // a character: a well-formed sequence is kept whole or left out whole (a byte
 // that is not UTF-8 counts as one character of its own).
 std::size_t Utf8CutLength(std::string_view text, std::size_t maxBytes);
+
+// Whether a terminal or a text view acts on the character instead of
+// showing it: the C0 controls, DEL, the C1 controls (U+0080 to U+009F), and
+// the bidirectional format controls (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069), which reorder the text around them so that what
+// is shown is not what was sent.
+bool IsActingControl(char32_t codePoint);

@@ -12,10 +12,16 @@
 //     search for 3,000 devices with different LOCATION hosts, and a real
 //     device answers a second later: wall time, rows, and whether the real
 //     device is listed.
+//  4. Forged senders: `scoutrel --list` under 60,000 made-up devices, each
+//     from a forged off-link sender of its own, 20,000 a second, then the
+//     same with 200,000 goodbyes after them; `scoutrel --diagnose --json`
+//     under 300,000 forged answers: rows, largest resident set, processor
+//     time, output size, and whether the real device is listed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -136,6 +142,51 @@ void Flood(const LabDevice& flooder, const LabDevice& real, int runs) {
     device.Stop();
 }
 
+// Sends a flood from forged senders in `device`'s namespace and waits for it.
+void Forge(const LabDevice& device, const std::string& kind, int count, int rounds, int rate) {
+    const Lab& lab = CurrentLab();
+    Process p = StartInNamespace(
+        device.ns,
+        {BinaryPath("scoutrel-devsim"), "--forge", kind, "--forge-from", "198.19.0.1", "--forge-count",
+         std::to_string(count), "--forge-rounds", std::to_string(rounds), "--forge-rate",
+         std::to_string(rate), "--to", lab.computerIp + (kind == "broadcast" ? ":67" : ":1900")},
+        {}, "/dev/null");
+    p.Wait(std::chrono::seconds(120));
+}
+
+// One run of the program with `args` while `flood` runs; the real device
+// answers its search `delayMs` later.
+void ForgedRun(const char* label, std::vector<std::string> args, const LabDevice& real, int delayMs,
+               const std::function<void()>& flood) {
+    Simulator device = StartSimulator(
+        real, {"--only", "broadcast", "--no-alive", "--no-byebye", "--delay", std::to_string(delayMs)});
+    const std::string out = ScratchPath("forged-out");
+    args.insert(args.begin(), BinaryPath("scoutrel"));
+    Process p = Process::Start(args, out, "/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    flood();
+    const std::optional<int> status = p.Wait(std::chrono::seconds(120));
+    const std::string text = ReadFile(out);
+    const long rows = std::max(0L, static_cast<long>(std::count(text.begin(), text.end(), '\n')) - 1);
+    std::printf(
+        "  %-44s exit %d  rows %6ld  max RSS %7.1f MB  CPU %6.2f s  output %9zu bytes  real device %s\n",
+        label, status ? *status : -1, rows, p.MaxRssKb() / 1024.0, p.CpuSeconds(), text.size(),
+        text.find(real.ip) != std::string::npos ? "listed" : "MISSING");
+    std::fflush(stdout);
+    device.Stop();
+}
+
+void ForgedSenders(const LabDevice& flooder, const LabDevice& real) {
+    ForgedRun("--list, 60,000 forged senders", {"--list", "--wait", "6"}, real, 4000,
+              [&] { Forge(flooder, "broadcast", 60000, 1, 20000); });
+    ForgedRun("--list, the same and 200,000 goodbyes", {"--list", "--wait", "16"}, real, 13000, [&] {
+        Forge(flooder, "broadcast", 60000, 1, 20000);
+        Forge(flooder, "byebye", 20000, 10, 20000);
+    });
+    ForgedRun("--diagnose --json, 300,000 forged answers", {"--diagnose", "--json", "--wait", "8"}, real,
+              6500, [&] { Forge(flooder, "broadcast", 60000, 5, 50000); });
+}
+
 void Burst(const LabDevice& device, const char* protocol, int spreadMs) {
     const int count = static_cast<int>(device.ips.size());
     std::vector<std::string> args = {"--count",  std::to_string(count),   "--no-alive", "--no-byebye",
@@ -193,6 +244,10 @@ int main(int argc, char** argv) {
         // The command line first, while this process holds no search port.
         std::printf("scoutrel --list --wait 4 (the real device answers 1 s after each search):\n");
         Flood(lab.Device(2), lab.Device(1), 3);
+        std::printf(
+            "\nForged off-link senders (the real device answers after the flood; rows of --list, "
+            "lines of --diagnose):\n");
+        ForgedSenders(lab.Device(2), lab.Device(1));
 
         StartSearchEngine(DeviceRegistry::Instance());
         std::printf("\nSearch to Snapshot, one device (%d searches per protocol):\n", rounds);
@@ -201,7 +256,8 @@ int main(int argc, char** argv) {
 
         const LabDevice& many = lab.Device(2);
         std::printf(
-            "\nBurst: %zu simulated devices answering one search (net.core.rmem_default %lld bytes):\n",
+            "\nBurst: %zu simulated devices answering one search (net.core.rmem_default %lld bytes; the "
+            "device list takes 64 from one /24):\n",
             many.ips.size(), ReadNumber("/proc/sys/net/core/rmem_default"));
         for (const char* protocol : {"broadcast", "ssdp", "both"}) Burst(many, protocol, 0);
         std::printf("\nThe same devices answering within 100 ms (as devices spread answers over MX):\n");

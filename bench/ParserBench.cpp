@@ -93,7 +93,7 @@ void BM_ParseSsdpForeignMessage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) {
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, const RecordSender&) {
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// How AddOrUpdate and Snapshot scale with the number of known devices.
+// How AddOrUpdate, goodbyes and Snapshot scale with the number of known
+// devices, up to a full list.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,8 +24,7 @@ void Fill(DeviceRegistry& registry, int n) {
     for (int i = 0; i < n; ++i) registry.AddOrUpdate(Device(i));
 }
 
-// A device seen again: the walk runs to the matching entry (the last one,
-// the worst case) and refreshes it.
+// A device seen again: found through the address index and refreshed.
 void BM_AddOrUpdateKnownDevice(benchmark::State& state) {
     DeviceRegistry registry;
     const int n = static_cast<int>(state.range(0));
@@ -33,7 +33,7 @@ void BM_AddOrUpdateKnownDevice(benchmark::State& state) {
     for (auto _ : state) registry.AddOrUpdate(last);
 }
 
-// A device not known yet: the whole list is walked and the record appended.
+// A device not known yet: appended (and removed again, untimed).
 void BM_AddOrUpdateNewDevice(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     DeviceRegistry registry;
@@ -63,6 +63,26 @@ void BM_DispatchIntoEmptyRegistry(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A goodbye flood against a full list: goodbyes for identifiers no entry
+// has, and for one that another sender's entry has (refused).
+void BM_GoodbyeAgainstAFullList(benchmark::State& state) {
+    DeviceRegistry registry;
+    for (int i = 0; i < static_cast<int>(DeviceRegistry::kMaxEntries); ++i) {
+        const DeviceRecord device = Device(i);
+        registry.AddOrUpdate(device, {DeviceRecord::View(device.szIP), true});
+    }
+    DeviceRecord absent = Device(100000);
+    absent.nType = RECORD_TYPE_BYEBYE;
+    DeviceRecord owned = Device(7);
+    owned.nType = RECORD_TYPE_BYEBYE;
+    const RecordSender other{"198.19.0.1", false};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(registry.DispatchDeviceRecord(absent, 1900, other));
+        benchmark::DoNotOptimize(registry.DispatchDeviceRecord(owned, 1900, other));
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 void BM_Snapshot(benchmark::State& state) {
     DeviceRegistry registry;
     Fill(registry, static_cast<int>(state.range(0)));
@@ -70,10 +90,12 @@ void BM_Snapshot(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<int64_t>(sizeof(DeviceRecord)));
 }
 
-BENCHMARK(BM_AddOrUpdateKnownDevice)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
-BENCHMARK(BM_AddOrUpdateNewDevice)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
-BENCHMARK(BM_DispatchIntoEmptyRegistry)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Snapshot)->Arg(10)->Arg(1000)->Arg(3000)->Arg(10000);
+// The list holds at most DeviceRegistry::kMaxEntries (512) devices.
+BENCHMARK(BM_AddOrUpdateKnownDevice)->Arg(10)->Arg(100)->Arg(511);
+BENCHMARK(BM_AddOrUpdateNewDevice)->Arg(10)->Arg(100)->Arg(511);
+BENCHMARK(BM_DispatchIntoEmptyRegistry)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GoodbyeAgainstAFullList);
+BENCHMARK(BM_Snapshot)->Arg(10)->Arg(100)->Arg(512);
 
 }  // namespace
 

@@ -96,8 +96,9 @@ void BM_WatchUpdateAllNew(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_WindowMergeAllNew)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowMergeNothingNew)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+// The device list holds at most DeviceRegistry::kMaxEntries (512) devices.
+BENCHMARK(BM_WindowMergeAllNew)->Arg(300)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMergeNothingNew)->Arg(300)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchUpdateKnownDevices)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchUpdateAllNew)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the search engine on the lab's network (needs root; not a
-# test): search-to-registry time per protocol, and a burst of 200 simulated
+# test): the command line under floods, also from forged senders,
+# search-to-registry time per protocol, and a burst of 200 simulated
 # devices answering one search. Builds the benchmark first when it is missing.
 #   bench/lab-bench.sh [SEARCHES_PER_PROTOCOL]   (default 50)
 set -euo pipefail

@@ -26,6 +26,12 @@ if(NOT SCOUTREL_ENGINE_ONLY)
   # The accessibility bus: ATK objects (the AT-SPI bridge library that puts
   # them on the bus is loaded at run time, when there is a bus).
   pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
+  # Wayland: the compositor's own requests where SDL makes none (the window's
+  # pixels with alpha, activation), from the activation protocol's
+  # description turned into C by wayland-scanner.
+  pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+  pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
   # The desktop's mounts (GIO); the firewall reader's process start (GLib).
   pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
   pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)

@@ -11,12 +11,11 @@
 namespace {
 
 // A JSON string of any bytes. Well-formed UTF-8 is written as it is, except
-// the characters a terminal acts on: C0 controls, DEL and the C1 controls
-// U+0080 to U+009F are written as escapes, so JSON shown in a terminal never
-// carries a raw control. A byte that is not part of well-formed UTF-8 is
-// written as \u00XX with its value: a JSON reader gets the character U+0080
-// to U+00FF of that value (the byte read as Latin-1), and the output is
-// valid JSON whatever was sent.
+// the characters a terminal acts on: C0 controls, DEL, the C1 controls
+// U+0080 to U+009F and the bidirectional format controls are written as
+// escapes, so JSON shown in a terminal never carries a raw control. A byte that is not part of well-formed
+// UTF-8 is written as \u00XX with its value: a JSON reader gets the character U+0080 to U+00FF of that value
+// (the byte read as Latin-1), and the output is valid JSON whatever was sent.
 std::string StringText(std::string_view bytes) {
     std::string out = "\"";
     auto escape = [&out](unsigned value) {
@@ -54,7 +53,7 @@ std::string StringText(std::string_view bytes) {
                 out += "\\t";
                 break;
             default:
-                if (c->codePoint < 0x20 || (c->codePoint >= 0x7f && c->codePoint <= 0x9f)) {
+                if (IsActingControl(c->codePoint)) {
                     escape(static_cast<unsigned>(c->codePoint));
                 } else {
                     out.append(bytes.substr(i, c->length));

@@ -17,5 +17,6 @@ using Json = nlohmann::ordered_json;
 // the output is always valid JSON: well-formed UTF-8 is written as it is, a
 // byte that is not part of it as \u00XX with its value (a reader gets the
 // character U+0080 to U+00FF of that value), and the controls a terminal acts
-// on (C0, DEL, C1) as \u escapes.
+// on (C0, DEL, C1, and the bidirectional format controls U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069) as \u escapes.
 std::string JsonText(const Json& value, int brokenDepth = 0);

@@ -1,11 +1,27 @@
 #include "commands/ProbeAddress.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <optional>
 
 #include "core/UnicastAddress.h"
 
-std::string ProbeAddressProblem(const std::string& text, const std::vector<LocalInterface>& interfaces) {
+namespace {
+
+// The network in CIDR form, like 192.168.8.0/24.
+std::string NetworkText(const LocalNetwork& network) {
+    in_addr a{};
+    a.s_addr = htonl(network.NetworkAddress());
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    return std::string(text) + "/" + std::to_string(network.prefixLength);
+}
+
+}  // namespace
+
+std::string ProbeAddressProblem(const std::string& text, const LocalNetworks& networks) {
     const std::string quoted = "'" + text + "'";
     // Four decimal numbers from 0 to 255 with three dots between them and
     // nothing else: no host names, no shortened or octal forms.
@@ -19,9 +35,18 @@ std::string ProbeAddressProblem(const std::string& text, const std::vector<Local
     if (first >= 240) return quoted + " is a reserved address, not the address of a device";
     if (first == 0) return quoted + " is not the address of a device (0.x.x.x means this network)";
     if (first == 127) return quoted + " is this computer itself, not a device";
-    for (const LocalInterface& i : interfaces)
-        if (!i.broadcast.empty() && i.broadcast == text)
-            return quoted + " is the broadcast address of the network of " + i.name +
+    const LocalAddressMatch local = networks.Classify(a);
+    switch (local.kind) {
+        case LocalAddressKind::OwnAddress:
+            return quoted + " is an address of this computer itself, not a device";
+        case LocalAddressKind::NetworkAddress:
+            return quoted + " is the network address of the local network " + NetworkText(local.network) +
                    "; give the address of one device";
+        case LocalAddressKind::BroadcastAddress:
+            return quoted + " is the broadcast address of the local network " + NetworkText(local.network) +
+                   "; give the address of one device";
+        case LocalAddressKind::None:
+            break;
+    }
     return {};
 }

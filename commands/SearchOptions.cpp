@@ -5,6 +5,7 @@
 
 #include "cli/CommandLineParser.h"
 #include "commands/ProbeAddress.h"
+#include "discovery/LocalAddresses.h"
 #include "discovery/SearchManager.h"
 
 void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions& options) {
@@ -32,7 +33,7 @@ void AddSearchOptions(CommandLineParser& parser, unsigned allowed, SearchOptions
             "also send the searches by unicast to this device\naddress (repeatable), for devices behind a "
             "router\nor VPN",
             [&options](const std::string& value) -> std::string {
-                const std::string problem = ProbeAddressProblem(value, GetLocalInterfaces());
+                const std::string problem = ProbeAddressProblem(value, LocalNetworksOf(GetLocalInterfaces()));
                 if (!problem.empty())
                     return "--probe takes the unicast IPv4 address of one device: " + problem;
                 options.probes.push_back(value);

@@ -1,5 +1,7 @@
 #include "core/ControlEscapes.h"
 
+#include <optional>
+
 #include "base/Utf8.h"
 
 namespace {
@@ -27,14 +29,13 @@ std::string EscapeControlBytes(std::string_view text) {
         } else if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
-        } else if (const std::size_t n = Utf8SequenceLength(text.substr(i))) {
-            // U+0080 to U+009F are C2 80 to C2 9F.
-            const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-            if (c == 0xC2 && second <= 0x9F)
-                AppendHex(out, "\\u", second, 4);
+        } else if (const std::optional<Utf8Character> character = DecodeUtf8(text.substr(i))) {
+            // C1 and bidirectional controls as \u and the code point.
+            if (IsActingControl(character->codePoint))
+                AppendHex(out, "\\u", static_cast<unsigned>(character->codePoint), 4);
             else
-                out.append(text.substr(i, n));
-            i += n;
+                out.append(text.substr(i, character->length));
+            i += character->length;
         } else {
             AppendHex(out, "\\x", c, 2);
             ++i;

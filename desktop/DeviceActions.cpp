@@ -1,6 +1,7 @@
 #include "desktop/DeviceActions.h"
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -105,7 +106,13 @@ bool OpenDeviceStorage(std::string_view address, const ActionTools& tools) {
 
 void CloseShareWindows(const DeviceAddress& address) {
     const XDisplayHandle display;
-    if (!display) return;
+    if (!display) {
+        std::fputs(
+            "scoutrel: without an X display, file-browser windows that show the device are left "
+            "open; its shares are still unmounted and opened\n",
+            stderr);
+        return;
+    }
     RequestCloseFileBrowserWindows(display.get(), address.text());
 }
 

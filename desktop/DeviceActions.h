@@ -30,8 +30,9 @@ std::string MakeShareRoot(const DeviceAddress& address);
 
 // The steps of My Storage, in the order it runs them.
 
-// Asks the file-browser windows whose title shows the device to close; does
-// nothing without an X display.
+// Asks the file-browser windows whose title shows the device to close.
+// Without an X display (a window on Wayland alone) other programs' windows
+// cannot be seen: it says so in one line on stderr and does nothing else.
 void CloseShareWindows(const DeviceAddress& address);
 
 // Unmounts every GIO mount whose URI's host is the address ("gio mount -u

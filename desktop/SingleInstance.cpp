@@ -54,9 +54,11 @@ std::optional<SocketAddress> MakeAbstractAddress(const std::string& name) {
 }
 
 // The display session: $DISPLAY without its screen number (":0.0" and ":0"
-// are one session), or "none". A slash cannot be part of a file name.
+// are one session), else $WAYLAND_DISPLAY (a window on Wayland alone), else
+// "none". A slash cannot be part of a file name.
 std::string DisplaySession() {
     const char* value = std::getenv("DISPLAY");
+    if (value == nullptr || value[0] == '\0') value = std::getenv("WAYLAND_DISPLAY");
     std::string display = (value != nullptr && value[0] != '\0') ? value : "none";
     const std::size_t colon = display.rfind(':');
     const std::size_t dot = display.rfind('.');
@@ -127,7 +129,24 @@ enum class RaiseResult {
     kNoAnswer,   // nobody listens (yet), or the message could not be sent
 };
 
-RaiseResult SendRaise(const SocketAddress& address) {
+// A length and that many bytes; a text too long for a token goes as an
+// empty one.
+bool WriteText(int fd, const std::string& text) {
+    const auto size = text.size() <= kMaxLaunchTokenSize ? static_cast<std::uint32_t>(text.size()) : 0u;
+    return WriteAll(fd, &size, sizeof size) && WriteAll(fd, text.data(), size);
+}
+
+// A length and that many bytes; none when either does not come or the length
+// is beyond any token.
+std::optional<std::string> ReadText(int fd) {
+    std::uint32_t size = 0;
+    if (!ReadAll(fd, &size, sizeof size) || size > kMaxLaunchTokenSize) return std::nullopt;
+    std::string text(size, '\0');
+    if (size > 0 && !ReadAll(fd, text.data(), size)) return std::nullopt;
+    return text;
+}
+
+RaiseResult SendRaise(const SocketAddress& address, const LaunchTokens& tokens) {
     const UniqueFd client = NewSocket();
     if (!client.valid()) return RaiseResult::kNoAnswer;
     if (connect(client.get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0) {
@@ -137,7 +156,10 @@ RaiseResult SendRaise(const SocketAddress& address) {
     if (!peer) return RaiseResult::kNoAnswer;
     if (*peer != ::geteuid()) return RaiseResult::kOtherUser;
     const std::uint32_t message = kRaiseMainWindowMessage;
-    return WriteAll(client.get(), &message, sizeof message) ? RaiseResult::kRaised : RaiseResult::kNoAnswer;
+    if (!WriteAll(client.get(), &message, sizeof message)) return RaiseResult::kNoAnswer;
+    // The raise is on its way; the tokens only help it take the focus.
+    if (WriteText(client.get(), tokens.activationToken)) WriteText(client.get(), tokens.startupId);
+    return RaiseResult::kRaised;
 }
 
 UniqueFd ListenOn(const SocketAddress& address) {
@@ -169,7 +191,8 @@ SingleInstanceAddress FindSingleInstanceAddress(const std::string& name) {
     return address;
 }
 
-std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(Outcome& outcome, const std::string& name) {
+std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(Outcome& outcome, const std::string& name,
+                                                                const LaunchTokens& tokens) {
     outcome = Outcome::kUnavailable;
     UniqueFd stopEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!stopEvent.valid()) return nullptr;
@@ -212,7 +235,7 @@ std::unique_ptr<SingleInstanceLock> SingleInstanceLock::Acquire(Outcome& outcome
             }
             if (errno != EADDRINUSE) return nullptr;
         }
-        switch (SendRaise(*address)) {
+        switch (SendRaise(*address, tokens)) {
             case RaiseResult::kRaised:
                 outcome = Outcome::kAnotherCopyRuns;
                 return nullptr;
@@ -234,7 +257,7 @@ SingleInstanceLock::SingleInstanceLock(UniqueFd lockFile, std::string socketFile
       listener_(std::move(listener)),
       stopEvent_(std::move(stopEvent)) {}
 
-void SingleInstanceLock::StartListening(std::function<void()> onRaise) {
+void SingleInstanceLock::StartListening(std::function<void(const LaunchTokens&)> onRaise) {
     if (thread_.joinable()) return;
     onRaise_ = std::move(onRaise);
     try {
@@ -276,8 +299,16 @@ void SingleInstanceLock::Listen() {
         if (PeerUser(peer.get()) != std::optional<uid_t>(::geteuid())) continue;
         std::uint32_t message = 0;
         if (ReadAll(peer.get(), &message, sizeof message) && message == kRaiseMainWindowMessage && onRaise_) {
+            // Tokens that do not come whole are left out; the raise stands.
+            LaunchTokens tokens;
+            if (std::optional<std::string> activation = ReadText(peer.get())) {
+                if (std::optional<std::string> startup = ReadText(peer.get())) {
+                    tokens.activationToken = std::move(*activation);
+                    tokens.startupId = std::move(*startup);
+                }
+            }
             try {
-                onRaise_();
+                onRaise_(tokens);
             } catch (...) {
                 // A failing request must not end the listener, nor the program.
             }

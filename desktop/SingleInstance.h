@@ -25,8 +25,22 @@
 #include "core/UniqueFd.h"
 
 // The message a second copy sends: it asks the running copy to bring its
-// main window to the front. Sent as these four bytes in host order.
+// main window to the front. Sent as these four bytes in host order, followed
+// by the launcher's two texts (LaunchTokens), each as a four-byte length in
+// host order and that many bytes. A raise without them raises as well.
 inline constexpr std::uint32_t kRaiseMainWindowMessage = 1124;
+// The longest launcher text passed on; a longer one is not a token.
+inline constexpr std::uint32_t kMaxLaunchTokenSize = 4096;
+
+// What the second copy's launcher gave it so that the window it starts may
+// take the focus; the running copy's window uses it instead. Empty texts
+// when the launcher gave none.
+struct LaunchTokens {
+    std::string activationToken;  // XDG_ACTIVATION_TOKEN (Wayland)
+    std::string startupId;        // DESKTOP_STARTUP_ID (X11)
+
+    bool operator==(const LaunchTokens&) const = default;
+};
 
 // The instance name: SCOUTREL_INSTANCE_NAME when set (tests, lab runs side by
 // side), else "Zelvo Roamvera".
@@ -42,7 +56,8 @@ struct SingleInstanceAddress {
     std::string abstractName;
 };
 
-// The names for the instance name, the current user and $DISPLAY. The socket
+// The names for the instance name, the current user and the display session
+// ($DISPLAY, else $WAYLAND_DISPLAY, else "none"). The socket
 // file is used when $XDG_RUNTIME_DIR is an absolute path to a folder that
 // belongs to the user and is closed to everybody else.
 SingleInstanceAddress FindSingleInstanceAddress(const std::string& name);
@@ -56,22 +71,23 @@ public:
     };
 
     // Takes the lock, or, when another copy of this user and session holds
-    // it, sends that copy the raise message. Only the first copy gets a lock
-    // object back.
+    // it, sends that copy the raise message with this copy's launch tokens.
+    // Only the first copy gets a lock object back.
     static std::unique_ptr<SingleInstanceLock> Acquire(Outcome& outcome,
-                                                       const std::string& name = SingleInstanceName());
+                                                       const std::string& name = SingleInstanceName(),
+                                                       const LaunchTokens& tokens = {});
 
     // Starts the listener thread. The callback runs on that thread, once per
-    // raise message received from the same user; it must only hand the
-    // request on (post message 1124 to the main window), not touch the window
-    // itself. Messages sent before this call wait in the socket's queue and
-    // are delivered then. Typical use at start-up:
+    // raise message received from the same user, with the tokens that came
+    // with it; it must only hand the request on (post message 1124 to the
+    // main window), not touch the window itself. Messages sent before this call wait in the socket's queue
+    // and are delivered then. Typical use at start-up:
     //   auto lock = SingleInstanceLock::Acquire(outcome);
     //   if (outcome == Outcome::kAnotherCopyRuns) return 0;  // it was raised
     //   ... create the main window ...
-    //   if (lock) lock->StartListening([&] { PostToMainWindow(1124); });
+    //   if (lock) lock->StartListening([&](const LaunchTokens& t) { PostToMainWindow(1124, t); });
     //   ... run the window; the lock goes after the window is gone ...
-    void StartListening(std::function<void()> onRaise);
+    void StartListening(std::function<void(const LaunchTokens&)> onRaise);
 
     // Stops the listener, removes the socket file and frees the names.
     ~SingleInstanceLock();
@@ -87,6 +103,6 @@ private:
     std::string socketFile_;
     UniqueFd listener_;
     UniqueFd stopEvent_;
-    std::function<void()> onRaise_;
+    std::function<void(const LaunchTokens&)> onRaise_;
     std::thread thread_;
 };

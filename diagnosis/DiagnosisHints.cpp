@@ -83,6 +83,16 @@ void RouteHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) 
     }
 }
 
+// Whether an answer came from a sender for which `matches` holds, among
+// the answers kept in full and those only counted.
+template <typename Predicate>
+bool AnyAnswerFrom(const RecordedSearch& search, Predicate matches) {
+    return std::any_of(search.answers.begin(), search.answers.end(),
+                       [&](const TimedAnswer& a) { return matches(a.answer.from); }) ||
+           std::any_of(search.laterAnswers.begin(), search.laterAnswers.end(),
+                       [&](const AnswerCount& c) { return !c.from.empty() && matches(c.from); });
+}
+
 void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints) {
     const auto& answers = facts.search.answers;
     // Interfaces whose network sent nothing; this computer's own searches,
@@ -93,9 +103,8 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
     };
     for (const LocalInterface& i : facts.interfaces) {
         if (!i.up || i.loopback) continue;
-        const bool heard = std::any_of(answers.begin(), answers.end(), [&](const TimedAnswer& a) {
-            return i.OnSameNetwork(a.answer.from) && !fromHere(a.answer.from);
-        });
+        const bool heard = AnyAnswerFrom(
+            facts.search, [&](const std::string& from) { return i.OnSameNetwork(from) && !fromHere(from); });
         if (!heard)
             hints.push_back({"no-answer-on-interface",
                              "No answer came from the network of " + i.name + " (" + i.address + "/" +
@@ -128,6 +137,11 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
         else
             vendors.insert(DisplayText(DeviceRecord::View(t.answer.record.szVendor)));
     }
+    for (const AnswerCount& c : facts.search.laterAnswers) {
+        if (c.verdict == AnswerVerdict::Repeat) continue;
+        fresh += c.count;
+        if (c.reason != AnswerReason::Vendor) allVendor = false;
+    }
     if (fresh > 0 && allVendor) {
         std::string names;
         for (const std::string& v : vendors) names += (names.empty() ? "'" : ", '") + v + "'";
@@ -138,8 +152,8 @@ void AnswerHints(const DiagnosisFacts& facts, std::vector<DiagnosisHint>& hints)
     }
     // Addresses probed without an answer from them.
     for (const std::string& probe : facts.probes) {
-        const bool answered = std::any_of(answers.begin(), answers.end(),
-                                          [&](const TimedAnswer& a) { return a.answer.from == probe; });
+        const bool answered =
+            AnyAnswerFrom(facts.search, [&](const std::string& from) { return from == probe; });
         if (!answered)
             hints.push_back(
                 {"probe-unanswered", "Nothing answered from " + probe +
@@ -198,7 +212,15 @@ std::string ReasonMeaning(const AnswerEvent& a) {
         case AnswerReason::NoFirmwareToken:
             return "it does not carry the devices' firmware token KYMO: another kind of device, or a search";
         case AnswerReason::Malformed:
-            return "its LOCATION header has no host or no port";
+            return "its LOCATION header has no host or no port, or names this computer, a whole network or "
+                   "no single host";
+        case AnswerReason::Limit:
+            return "the device list has no room for another device from this sender (256 for all senders "
+                   "outside this computer's networks together, 64 for each /24 of a local network, 16 for "
+                   "one sender, 512 in all)";
+        case AnswerReason::Owner:
+            return "it names a device that another sender reported first; only that sender, or the device "
+                   "at that address itself, changes or removes it";
         case AnswerReason::NoIdentifier:
             return "it has no identifier (a USN header with uuid:ID::)";
         case AnswerReason::Vendor:

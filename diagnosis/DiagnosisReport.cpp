@@ -121,7 +121,7 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
             Format("  port %-5d -> %-22s %s%s\n", s.fromPort, (s.to + ":" + std::to_string(s.toPort)).c_str(),
                    result.c_str(), s.probe ? " (probe)" : "");
     }
-    out += Format("\nAnswers (%zu)\n", facts.search.answers.size());
+    out += Format("\nAnswers (%zu)\n", facts.search.AnswerTotal());
     if (facts.search.answers.empty()) out += "  (none)\n";
     for (const TimedAnswer& t : facts.search.answers) {
         const AnswerEvent& a = t.answer;
@@ -136,6 +136,17 @@ std::string DiagnosisText(const DiagnosisFacts& facts, const std::vector<Diagnos
             out += VerdictKey(a.verdict);
             if (a.hasRecord) out += ": " + DeviceSummary(a.record);
             out += "\n";
+        }
+    }
+    if (!facts.search.laterAnswers.empty()) {
+        out += Format("  %zu more, counted by sender:\n",
+                      facts.search.AnswerTotal() - facts.search.answers.size());
+        for (const AnswerCount& c : facts.search.laterAnswers) {
+            const std::string verdict = c.verdict == AnswerVerdict::Rejected
+                                            ? "rejected (" + std::string(AnswerReasonCode(c.reason)) + ")"
+                                            : std::string(VerdictKey(c.verdict));
+            out += Format("  %-15s %8zu  %s\n", c.from.empty() ? "(other senders)" : c.from.c_str(), c.count,
+                          verdict.c_str());
         }
     }
     out += Format("\nDevices (%zu)\n", facts.devices.size());
@@ -220,15 +231,26 @@ std::string DiagnosisJson(const DiagnosisFacts& facts, const std::vector<Diagnos
         item["seconds"] = std::round(t.seconds * 1000) / 1000;  // to the millisecond
         answers.push_back(std::move(item));
     }
+    Json laterAnswers = Json::array();
+    for (const AnswerCount& c : facts.search.laterAnswers) {
+        Json item = {{"from", c.from}, {"verdict", VerdictKey(c.verdict)}};
+        if (c.verdict == AnswerVerdict::Rejected) item["reason"] = AnswerReasonCode(c.reason);
+        item["count"] = c.count;
+        laterAnswers.push_back(std::move(item));
+    }
     Json devices = Json::array();
     for (const DeviceRecord& r : facts.devices) devices.push_back(DeviceListing::RecordJson(r));
     Json hintItems = Json::array();
     for (const DiagnosisHint& h : hints) hintItems.push_back({{"code", h.code}, {"text", h.text}});
 
-    const Json diagnosis = {
-        {"interfaces", std::move(interfaces)}, {"interface_changes", std::move(interfaceChanges)},
-        {"sockets", std::move(sockets)},       {"sends", std::move(sends)},
-        {"answers", std::move(answers)},       {"devices", std::move(devices)},
-        {"hints", std::move(hintItems)}};
+    const Json diagnosis = {{"interfaces", std::move(interfaces)},
+                            {"interface_changes", std::move(interfaceChanges)},
+                            {"sockets", std::move(sockets)},
+                            {"sends", std::move(sends)},
+                            {"answers", std::move(answers)},
+                            {"answer_count", facts.search.AnswerTotal()},
+                            {"later_answers", std::move(laterAnswers)},
+                            {"devices", std::move(devices)},
+                            {"hints", std::move(hintItems)}};
     return JsonText(diagnosis, 2) + "\n";
 }

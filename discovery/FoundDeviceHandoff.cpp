@@ -15,7 +15,7 @@ void SetFoundDeviceTarget(FoundDeviceTarget target) {
     foundDeviceTarget = target;
 }
 
-void OnDeviceFound(const DeviceRecord& record, std::int32_t n, std::string_view senderIp) {
+std::int32_t OnDeviceFound(const DeviceRecord& record, std::int32_t n, const RecordSender& sender) {
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device and wait for mutex  ", n, n);
     // The scoped lock releases the mutex on every way out, exceptions included.
     boost::mutex::scoped_lock lock(foundDeviceMutex);
@@ -24,6 +24,7 @@ void OnDeviceFound(const DeviceRecord& record, std::int32_t n, std::string_view 
     const DeviceRecord copy = record;
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device ID : %s, IP : %s  ", n, n, copy.szDeviceID,
                         copy.szIP);
-    if (foundDeviceTarget) foundDeviceTarget(copy, n, senderIp);
+    const std::int32_t result = foundDeviceTarget ? foundDeviceTarget(copy, n, sender) : DISPATCH_APPLIED;
     LogSystem::WriteLog("Handle %d : Search %d Thread Find Device Success Handle  ", n, n);
+    return result;
 }

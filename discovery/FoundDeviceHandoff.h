@@ -2,14 +2,17 @@
 // The one way a search worker passes an accepted record on: one worker at a
 // time, logged, to the target the engine start installs.
 #include <cstdint>
-#include <string_view>
 
 #include "core/DeviceRecord.h"
+#include "core/DeviceRegistry.h"
 
-// `senderIp` is the address the datagram came from (dotted text); the
-// registry counts the entries each sender creates.
+// `sender` is where the datagram came from; the registry gives each entry
+// to its sender and counts the entries each pool of senders creates. The
+// result is the registry's DispatchResult.
 using FoundDeviceTarget = std::int32_t (*)(const DeviceRecord& record, std::int32_t threadNumber,
-                                           std::string_view senderIp);
+                                           const RecordSender& sender);
 
 void SetFoundDeviceTarget(FoundDeviceTarget target);
-void OnDeviceFound(const DeviceRecord& record, std::int32_t threadNumber, std::string_view senderIp = {});
+// Returns what the target returned (DISPATCH_APPLIED without a target).
+std::int32_t OnDeviceFound(const DeviceRecord& record, std::int32_t threadNumber,
+                           const RecordSender& sender = {});

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LocalNetworks.h"
 #include "discovery/NetworkInterfaces.h"
 
 // Empties `addresses` and fills it with the dotted IPv4 addresses of the
@@ -14,3 +15,9 @@ void GetLocalIPv4Addresses(std::vector<std::string>& addresses);
 // The selection of GetLocalIPv4Addresses over a given interface list
 // (logged the same way), appended to `addresses`.
 void SelectLocalIPv4Addresses(const LocalInterfaceList& list, std::vector<std::string>& addresses);
+
+// The networks of an interface list (every IPv4 address, up or not, with
+// its prefix and link index), for the checks of received addresses and of
+// probe addresses. An entry whose address is no dotted IPv4 text is left
+// out.
+LocalNetworks LocalNetworksOf(const LocalInterfaceList& list);

@@ -82,11 +82,12 @@ void CSearchDeviceBroadcastThread::HandleReceiveInfo(const char* data, std::int3
         return;
     }
     const bool isNew = TakeIfNewDevice(result.record);
-    ReportParsedAnswer(AnswerProtocol::Broadcast, senderIp, length, isNew, result.record);
+    std::int32_t dispatched = DISPATCH_APPLIED;
     if (isNew) {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Success ", nPort.load());
-        OnDeviceFound(result.record, nPort.load(), sender);
+        dispatched = OnDeviceFound(result.record, nPort.load(), SenderOf(senderIp));
     } else {
         WriteLog("SendThread %d : Handle Broadcast Recive Information Fail ", nPort.load());
     }
+    ReportParsedAnswer(AnswerProtocol::Broadcast, senderIp, length, isNew, result.record, dispatched);
 }

@@ -190,15 +190,25 @@ void CSearchDeviceMulticastThread::HandleReceiveInfo(const char* data, std::int3
         ReportAnswer(AnswerProtocol::Ssdp, senderIp, length, AnswerVerdict::Rejected, dropReason, nullptr);
         return;
     }
+    // A LOCATION that names this computer or a whole local network drops the
+    // message as a malformed LOCATION does. (The system itself drops
+    // datagrams whose sender is one of those addresses, unless they come
+    // through the loopback interface.)
+    if (DeviceRecord::View(record->szIP) != sender && NamesThisComputer(*record)) {
+        ReportAnswer(AnswerProtocol::Ssdp, senderIp, length, AnswerVerdict::Rejected, AnswerReason::Malformed,
+                     nullptr);
+        return;
+    }
     const int type = static_cast<int>(record->nType);
     const bool isNew = TakeIfNewDeviceElseReset(*record);
-    ReportParsedAnswer(AnswerProtocol::Ssdp, senderIp, length, isNew, *record);
+    std::int32_t dispatched = DISPATCH_APPLIED;
     if (isNew) {
         WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", nPort.load(),
                  type);
-        OnDeviceFound(*record, nPort.load(), sender);
+        dispatched = OnDeviceFound(*record, nPort.load(), SenderOf(senderIp));
     } else {
         WriteLog("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ",
                  nPort.load(), type);
     }
+    ReportParsedAnswer(AnswerProtocol::Ssdp, senderIp, length, isNew, *record, dispatched);
 }

@@ -1,11 +1,13 @@
 #include "discovery/SearchDeviceThread.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +15,8 @@
 #include <boost/thread/thread.hpp>
 
 #include "core/LogSystem.h"
+#include "core/UnicastAddress.h"
+#include "discovery/CurrentLocalNetworks.h"
 
 using boost::asio::ip::udp;
 using LogSystem::WriteLog;
@@ -22,6 +26,55 @@ namespace {
 // True on a worker while it closes its own socket for a restart: that close
 // is not a stop request.
 thread_local bool restartingWorker = false;
+// The index of the interface the datagram a worker is handling came in on,
+// 0 when not known (outside the worker, or the system did not tell).
+thread_local unsigned arrivalInterface = 0;
+
+// One receive on a worker's socket.
+struct Datagram {
+    bool failed = false;  // no datagram: the receive failed or the socket was shut down
+    std::size_t size = 0;
+    std::string sender;  // dotted IPv4
+    unsigned arrivalInterface = 0;
+};
+
+// Receives one datagram of at most `capacity` bytes into `buffer`, with the
+// interface it came in on (IP_PKTINFO, set on the socket by StartWorker).
+// A shutdown of the socket ends the receive without a sender, which tells
+// it apart from an empty datagram.
+Datagram ReceiveDatagram(int fd, char* buffer, std::size_t capacity) {
+    Datagram datagram;
+    sockaddr_in from{};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    iovec part{buffer, capacity};
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received = 0;
+    do {
+        received = ::recvmsg(fd, &message, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0 || message.msg_namelen < sizeof(sockaddr_in) || from.sin_family != AF_INET) {
+        datagram.failed = true;
+        return datagram;
+    }
+    datagram.size = static_cast<std::size_t>(received);
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+    datagram.sender = text;
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO) continue;
+        in_pktinfo info;
+        std::memcpy(&info, CMSG_DATA(header), sizeof info);
+        datagram.arrivalInterface = static_cast<unsigned>(info.ipi_ifindex);
+    }
+    return datagram;
+}
 }  // namespace
 
 struct CSearchDeviceThread::WorkerReceiver {
@@ -152,27 +205,25 @@ std::int32_t CSearchDeviceThread::SearchWorkThread() {
                 // One byte more than is received, so that every datagram is
                 // handed on as a zero-terminated text.
                 char buffer[SearchProtocol::kReceiveBufferSize] = {};
-                // An IPv6 sender, which this IPv4 socket never reports: it
-                // stays when the receive ends without a datagram (a stop shut
-                // the socket down), and tells that apart from an empty one.
-                udp::endpoint sender(udp::v6(), 0);
-                boost::system::error_code ec;
-                std::size_t nReceive = 0;
-                if (receiver != nullptr && receiver->is_open()) {
-                    nReceive = receiver->receive_from(
-                        boost::asio::buffer(buffer, SearchProtocol::kReceiveMax), sender, 0, ec);
-                    if (ec) nReceive = 0;
-                }
+                Datagram datagram;
+                if (receiver != nullptr && receiver->is_open())
+                    datagram =
+                        ReceiveDatagram(receiver->native_handle(), buffer, SearchProtocol::kReceiveMax);
+                else
+                    datagram.failed = true;
+                const std::size_t nReceive = datagram.size;
                 WriteLog("SendThread %d : Reciver Socket Protocol Info, nReceive = %d  ", nPort.load(),
                          static_cast<int>(nReceive));
                 // An empty datagram is nobody's answer and no error: the
                 // socket stays as it is. Only a failed receive restarts it.
-                if (!ec && nReceive == 0 && sender.protocol() == udp::v4()) continue;
+                if (!datagram.failed && nReceive == 0) continue;
                 if (nReceive != 0) {
-                    const std::string address = sender.address().to_string();
+                    const std::string address = datagram.sender;
                     WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort.load(),
                              address.c_str(), static_cast<int>(nReceive));
+                    arrivalInterface = datagram.arrivalInterface;
                     HandleReceiveInfo(buffer, static_cast<std::int32_t>(nReceive), address.c_str());
+                    arrivalInterface = 0;
                 } else {
                     if (bExitSock) break;
                     WriteLog(
@@ -222,6 +273,10 @@ void CSearchDeviceThread::StartWorker() {
         if (socket.is_open()) {
             const int fd = ::fcntl(socket.native_handle(), F_DUPFD_CLOEXEC, 0);
             if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category(), "dup");
+            // The worker learns the interface each datagram came in on; a
+            // socket that cannot tell leaves it unknown.
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
             boost::system::error_code ec;
             receiver->socket.assign(udp::v4(), fd, ec);
             if (ec) {
@@ -406,14 +461,28 @@ void CSearchDeviceThread::ReportAnswerToObserver(AnswerProtocol protocol, const 
 
 void CSearchDeviceThread::ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp,
                                                        std::int32_t length, bool isNew,
-                                                       const DeviceRecord& record) {
+                                                       const DeviceRecord& record,
+                                                       std::int32_t dispatchResult) {
     if (!isNew) {
         ReportAnswerToObserver(protocol, senderIp, length, AnswerVerdict::Repeat, AnswerReason::None,
                                &record);
         return;
     }
-    const AnswerReason reason = FoundRecordReason(record);
+    const AnswerReason reason = DispatchedRecordReason(record, dispatchResult);
     ReportAnswerToObserver(protocol, senderIp, length,
                            reason == AnswerReason::None ? AnswerVerdict::Accepted : AnswerVerdict::Rejected,
                            reason, &record);
+}
+
+RecordSender CSearchDeviceThread::SenderOf(const char* senderIp) const {
+    RecordSender sender;
+    sender.address = senderIp ? std::string_view(senderIp) : std::string_view();
+    const std::optional<std::uint32_t> address = ParseDottedQuad(sender.address);
+    sender.onLink = address && CurrentLocalNetworks()->IsOnLink(*address, arrivalInterface);
+    return sender;
+}
+
+bool CSearchDeviceThread::NamesThisComputer(const DeviceRecord& record) {
+    const std::optional<std::uint32_t> address = ParseDottedQuad(DeviceRecord::View(record.szIP));
+    return address && CurrentLocalNetworks()->Classify(*address).kind != LocalAddressKind::None;
 }

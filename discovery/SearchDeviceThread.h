@@ -20,6 +20,7 @@
 
 #include "base/Bool.h"
 #include "core/DeviceRecord.h"
+#include "core/DeviceRegistry.h"
 #include "discovery/SearchObserver.h"
 #include "discovery/SearchProtocol.h"
 
@@ -158,10 +159,21 @@ protected:
     }
     // An answer the parser accepted: a repeat, or what the device list will
     // make of it.
+    // `dispatchResult` is what the device list made of a new one.
     void ReportParsedAnswer(AnswerProtocol protocol, const char* senderIp, std::int32_t length, bool isNew,
-                            const DeviceRecord& record) {
-        if (pObserver) ReportParsedAnswerToObserver(protocol, senderIp, length, isNew, record);
+                            const DeviceRecord& record, std::int32_t dispatchResult) {
+        if (pObserver)
+            ReportParsedAnswerToObserver(protocol, senderIp, length, isNew, record, dispatchResult);
     }
+    // The sender of the datagram being handled, for the device list: its
+    // address, and whether it is on a network of the interface the datagram
+    // came in on (any local network when that is not known). Keeps a view of
+    // `senderIp`.
+    RecordSender SenderOf(const char* senderIp) const;
+    // Whether the record's address is this computer's own, or the network or
+    // broadcast address of one of its local networks (from the current
+    // local networks).
+    static bool NamesThisComputer(const DeviceRecord& record);
 
     DeviceRecord lastDevice;
     mutable std::mutex lastDeviceLock;
@@ -196,7 +208,7 @@ private:
     void ReportAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
                                 AnswerVerdict verdict, AnswerReason reason, const DeviceRecord* record);
     void ReportParsedAnswerToObserver(AnswerProtocol protocol, const char* senderIp, std::int32_t length,
-                                      bool isNew, const DeviceRecord& record);
+                                      bool isNew, const DeviceRecord& record, std::int32_t dispatchResult);
     mutable std::mutex startErrorLock;
     StartError lastStartError;
     void WorkerEnded();

@@ -9,6 +9,7 @@
 
 #include "core/DeviceRegistry.h"
 #include "core/LogSystem.h"
+#include "discovery/CurrentLocalNetworks.h"
 #include "discovery/DescriptorBudget.h"
 #include "discovery/FoundDeviceHandoff.h"
 #include "discovery/InterfaceMonitor.h"
@@ -72,16 +73,19 @@ SearchEngineState& State() {
 }
 
 std::int32_t DispatchToEngineRegistry(const DeviceRecord& record, std::int32_t threadNumber,
-                                      std::string_view senderIp) {
+                                      const RecordSender& sender) {
     DeviceRegistry* registry = State().registry;
-    const std::int32_t result = registry ? registry->DispatchDeviceRecord(record, threadNumber, senderIp) : 0;
+    const std::int32_t result =
+        registry ? registry->DispatchDeviceRecord(record, threadNumber, sender) : DISPATCH_APPLIED;
     std::lock_guard<std::mutex> guard(State().listenerLock);
     if (State().handedOnListener) State().handedOnListener();
     return result;
 }
 
-// Keeps `list` for GetLocalInterfaces.
+// Keeps `list` for GetLocalInterfaces, and its networks for the workers'
+// checks of the addresses they receive.
 void KeepInterfaces(const LocalInterfaceList& list) {
+    SetCurrentLocalNetworks(LocalNetworksOf(list));
     std::lock_guard<std::mutex> guard(State().interfacesLock);
     State().interfaces = list;
 }

@@ -24,6 +24,10 @@ std::string_view AnswerReasonCode(AnswerReason reason) {
             return "vendor";
         case AnswerReason::Type:
             return "type";
+        case AnswerReason::Limit:
+            return "limit";
+        case AnswerReason::Owner:
+            return "owner";
     }
     return "";
 }
@@ -40,6 +44,19 @@ AnswerReason FoundRecordReason(const DeviceRecord& record) {
             return AnswerReason::None;
         default:
             return AnswerReason::Type;
+    }
+}
+
+AnswerReason DispatchedRecordReason(const DeviceRecord& record, std::int32_t dispatchResult) {
+    switch (dispatchResult) {
+        case DISPATCH_REFUSED_VENDOR:
+            return AnswerReason::Vendor;
+        case DISPATCH_REFUSED_LIMIT:
+            return AnswerReason::Limit;
+        case DISPATCH_REFUSED_OWNER:
+            return AnswerReason::Owner;
+        default:
+            return FoundRecordReason(record);
     }
 }
 

@@ -40,17 +40,22 @@ enum class AnswerReason {
     NoIdentifier,     // an SSDP message without "USN:", "uuid:" or the "::" behind it
     Vendor,           // the device list's vendor filter refused the record
     Type,             // a record type that changes nothing in the device list
+    Limit,            // a new device, and the device list has no room for its sender
+    Owner,            // names a device whose entry another sender created
 };
 
 // The code of a reason as the diagnosis prints it: "length", "operation",
-// "no-firmware-token", "malformed", "no-identifier", "vendor", "type"
-// ("" for None).
+// "no-firmware-token", "malformed", "no-identifier", "vendor", "type",
+// "limit", "owner" ("" for None).
 std::string_view AnswerReasonCode(AnswerReason reason);
 
 // What the device list will do with a record the parsers accepted: None when
 // it adds, updates or removes an entry; Type when its type changes nothing;
 // Vendor when the vendor filter refuses it.
 AnswerReason FoundRecordReason(const DeviceRecord& record);
+// What the device list did with a record it was handed, from its
+// DispatchResult: the refusal's reason, else FoundRecordReason.
+AnswerReason DispatchedRecordReason(const DeviceRecord& record, std::int32_t dispatchResult);
 
 // The system error number behind a failure (errno, as a bind or send
 // reports it), 0 when it carries none.

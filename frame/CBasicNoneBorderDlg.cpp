@@ -18,8 +18,12 @@ void CBasicNoneBorderDlg::OnSizeChanged(int, int, int) {
     SetRegion(std::move(region), true);
 }
 
+bool CBasicNoneBorderDlg::IsWindowDragPoint(platform::Point client) const {
+    return client.y < CaptionDragHeight;
+}
+
 void CBasicNoneBorderDlg::OnLButtonDown(std::uint32_t flags, platform::Point point) {
-    if (point.y < CaptionDragHeight)
+    if (IsWindowDragPoint(point))
         Send(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, platform::PackPoint(point));
     CBasicDialog::OnLButtonDown(flags, point);
 }

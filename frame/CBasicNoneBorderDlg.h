@@ -23,6 +23,9 @@ public:
     // the size bookkeeping of the dialog base.
     void OnSizeChanged(int nType, int cx, int cy) override;
 
+    // The top band: a left press there drags the window.
+    bool IsWindowDragPoint(platform::Point client) const override;
+
     std::string strRegionImagePath;
 
 protected:

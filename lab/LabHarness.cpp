@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,6 +188,8 @@ Process& Process::operator=(Process&& other) noexcept {
         this->~Process();
         pid_ = other.pid_;
         status_ = other.status_;
+        maxRssKb_ = other.maxRssKb_;
+        cpuSeconds_ = other.cpuSeconds_;
         stdoutFd_ = other.stdoutFd_;
         pending_ = std::move(other.pending_);
         other.pid_ = -1;
@@ -209,9 +212,13 @@ Process::~Process() {
 bool Process::Running() {
     if (pid_ <= 0 || status_ >= 0) return false;
     int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t r = wait4(pid_, &status, WNOHANG, &usage);
     if (r == pid_) {
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        maxRssKb_ = usage.ru_maxrss;
+        cpuSeconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         return false;
     }
     return true;
@@ -435,6 +442,7 @@ ProgramRun RunScoutrel(std::vector<std::string> args, const std::vector<std::str
     ProgramRun run;
     run.out = p.ReadAll(timeout);
     run.status = p.Wait(5s);
+    run.maxRssKb = p.MaxRssKb();
     run.err = ReadFile(err);
     return run;
 }

@@ -92,6 +92,10 @@ public:
     bool Running();
     // Exit status (128 + signal number when killed); nothing on time-out.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // Once it ended: its largest resident set (kilobytes) and the processor
+    // time it used (user and system, seconds).
+    long MaxRssKb() const { return maxRssKb_; }
+    double CpuSeconds() const { return cpuSeconds_; }
     void Signal(int signal);
     // Sends `signal`, waits, and kills it when it does not end in time.
     std::optional<int> Stop(int signal = SIGTERM, std::chrono::milliseconds timeout = 3s);
@@ -104,6 +108,8 @@ public:
 private:
     pid_t pid_ = -1;
     int status_ = -1;
+    long maxRssKb_ = 0;
+    double cpuSeconds_ = 0;
     int stdoutFd_ = -1;
     std::string pending_;
 };
@@ -114,6 +120,7 @@ struct ProgramRun {
     std::optional<int> status;
     std::string out;
     std::string err;
+    long maxRssKb = 0;  // its largest resident set, once it ended
 };
 // Runs build/bin/scoutrel with `args` in this namespace, behind the command
 // words of `prefix` if any, and waits at most `timeout` for its output to end.

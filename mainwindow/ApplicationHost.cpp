@@ -6,12 +6,24 @@
 
 #include "mainwindow/ScoutrelDlg.h"
 
-CScoutrelHost::CScoutrelHost() {
+namespace {
+
+// The name of the desktop entry (io.scoutrel.Scoutrel.desktop): Wayland
+// compositors find the program's name and icon by it.
+constexpr const char* kApplicationId = "io.scoutrel.Scoutrel";
+
+}  // namespace
+
+CScoutrelHost::CScoutrelHost() : platform::SdlHost(kApplicationId) {
     const Uint32 type = SDL_RegisterEvents(1);
     wakeEventType_ = type == static_cast<Uint32>(-1) ? 0 : type;
 }
 
-void CScoutrelHost::RequestRaise() {
+void CScoutrelHost::RequestRaise(platform::ActivationToken launcher) {
+    {
+        const std::lock_guard<std::mutex> guard(launcherLock_);
+        launcher_ = std::move(launcher);
+    }
     raiseRequested_.store(true);
     Wake();
 }
@@ -38,7 +50,13 @@ bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
     }
     const bool more = platform::SdlHost::WaitForInput(timeoutMs);
     platform::Window* window = raiseTarget_.Get();
-    if (raiseRequested_.exchange(false) && window != nullptr) window->Post(WM_RAISE_MAIN_WINDOW);
+    if (raiseRequested_.exchange(false) && window != nullptr) {
+        {
+            const std::lock_guard<std::mutex> guard(launcherLock_);
+            SetNextActivation(std::exchange(launcher_, {}));
+        }
+        window->Post(WM_RAISE_MAIN_WINDOW);
+    }
     if (networkSearched_.exchange(false) && window != nullptr) window->Post(WM_NETWORK_SEARCHED);
     return more;
 }

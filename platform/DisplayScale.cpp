@@ -47,6 +47,7 @@ std::optional<std::string> XftDpi() {
 int ChooseDisplayScale(const DisplayScaleSources& sources) {
     if (auto scale = WholeScale(sources.programScale)) return *scale;
     if (auto scale = WholeScale(sources.toolkitScale)) return *scale;
+    if (sources.outputScale && *sources.outputScale >= 1) return *sources.outputScale >= 2 ? 2 : 1;
     if (sources.xftDpi) {
         char* end = nullptr;
         double dpi = std::strtod(sources.xftDpi->c_str(), &end);
@@ -56,7 +57,8 @@ int ChooseDisplayScale(const DisplayScaleSources& sources) {
 }
 
 DisplayScaleSources ReadDisplayScaleSources() {
-    DisplayScaleSources sources{Variable("SCOUTREL_SCALE"), Variable("GDK_SCALE"), std::nullopt};
+    DisplayScaleSources sources{Variable("SCOUTREL_SCALE"), Variable("GDK_SCALE"), std::nullopt,
+                                std::nullopt};
     // The display is asked only when neither variable decides.
     if (!WholeScale(sources.programScale) && !WholeScale(sources.toolkitScale)) sources.xftDpi = XftDpi();
     return sources;

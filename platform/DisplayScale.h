@@ -15,11 +15,13 @@ struct DisplayScaleSources {
     std::optional<std::string> programScale;  // SCOUTREL_SCALE
     std::optional<std::string> toolkitScale;  // GDK_SCALE
     std::optional<std::string> xftDpi;        // the X resource Xft.dpi
+    std::optional<int> outputScale;           // a Wayland compositor's outputs
 };
 
 // The first of the program's and the toolkit's variables that holds a whole
-// number of 1 or more decides (2 and more give 2); else 2 when Xft.dpi is
-// 144 or more; else 1.
+// number of 1 or more decides (2 and more give 2); else a Wayland
+// compositor's output scale (2 and more give 2); else 2 when Xft.dpi is 144
+// or more; else 1.
 int ChooseDisplayScale(const DisplayScaleSources& sources);
 
 // The sources of this process: the two variables (ignored in a process

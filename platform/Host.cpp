@@ -232,6 +232,14 @@ void Host::KeyDown(int key, std::uint32_t keyFlags) {
     target->Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key), keyFlags);
 }
 
+bool Host::IsWindowDragPoint(Point screen) const {
+    // A captured pointer's press goes to the capturing window, never to a
+    // caption.
+    if (capture_) return false;
+    const Window* target = WindowAt(screen);
+    return target && target->IsEnabledInTree() && target->IsWindowDragPoint(target->ScreenToClient(screen));
+}
+
 void Host::BeginWindowDrag(Window& window) {
     if (!(buttons_ & MK_LBUTTON) || !window.IsTopLevel()) return;
     SetCapture(nullptr);

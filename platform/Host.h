@@ -86,6 +86,11 @@ public:
     // A caption press: the window follows the pointer until the left
     // button is released.
     virtual void BeginWindowDrag(Window& window);
+    // Whether a left press at this screen point would move its top-level
+    // window: the window of this program that would get the press says so
+    // (Window::IsWindowDragPoint). Backends whose window manager moves
+    // windows ask this before the press reaches the program.
+    bool IsWindowDragPoint(Point screen) const;
 
     // --- Other event sources ---------------------------------------------------
     // A source of events besides the window system that the loop serves on

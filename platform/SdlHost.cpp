@@ -9,10 +9,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
+#include "platform/WaylandNative.h"
 #include "platform/Window.h"
 #include "platform/X11Native.h"
 
@@ -120,8 +122,34 @@ private:
 
 }  // namespace
 
-SdlHost::SdlHost() {
-    SetScale(ChooseDisplayScale(ReadDisplayScaleSources()));
+// SDL asks this before a left press reaches the program: a caption point
+// makes the window manager move the window, and the press is not delivered.
+struct SdlHitTest {
+    static SDL_HitTestResult SDLCALL Test(SDL_Window* sdl, const SDL_Point* area, void* data) {
+        const auto* host = static_cast<const SdlHost*>(data);
+        return host->IsWindowDragPoint(host->ScreenPointOf(sdl, area->x, area->y)) ? SDL_HITTEST_DRAGGABLE
+                                                                                   : SDL_HITTEST_NORMAL;
+    }
+};
+
+ActivationToken ActivationToken::TakeFromEnvironment() {
+    ActivationToken token;
+    if (const char* value = std::getenv("XDG_ACTIVATION_TOKEN")) token.wayland = value;
+    if (const char* value = std::getenv("DESKTOP_STARTUP_ID")) token.x11StartupId = value;
+    ::unsetenv("XDG_ACTIVATION_TOKEN");
+    ::unsetenv("DESKTOP_STARTUP_ID");
+    return token;
+}
+
+SdlHost::Native::Native() = default;
+SdlHost::Native::~Native() = default;
+SdlHost::Native::Native(Native&&) noexcept = default;
+
+SdlHost::SdlHost(const std::string& applicationId) {
+    DisplayScaleSources scaleSources = ReadDisplayScaleSources();
+    // SDL names the Wayland surface's application after this variable; the
+    // compositor matches it with the desktop entry (icon, name, grouping).
+    if (!applicationId.empty()) ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId.c_str(), 0);
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface must be the X window's own pixels: an accelerated
@@ -145,11 +173,21 @@ SdlHost::SdlHost() {
         }
     }
     ready_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    wayland_ = driver && std::strcmp(driver, "wayland") == 0;
+    // A compositor tells its outputs' scale; X11 has only the resources.
+    if (wayland_) scaleSources.outputScale = ReadWaylandOutputScale();
+    SetScale(ChooseDisplayScale(scaleSources));
+    nativeScale_ = wayland_ ? 1 : Scale();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }
 
 SdlHost::~SdlHost() {
+    // The buffers go before the connection they were made on, and both
+    // before SDL closes it.
+    for (auto& [window, native] : natives_) native.buffers.reset();
+    waylandConnection_.reset();
     for (auto& [window, native] : natives_)
         if (native.sdl) SDL_DestroyWindow(native.sdl);
     natives_.clear();
@@ -168,7 +206,7 @@ void SdlHost::EnsureNative(Window& window) {
     if (!ready_) return;
     Native& native = natives_[&window];
     if (native.sdl) return;
-    Rect r = ToDisplay(window.WindowRect(), Scale());
+    Rect r = ToDisplay(window.WindowRect(), nativeScale_);
     native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1),
                                   std::max(r.Height(), 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!native.sdl) {
@@ -177,8 +215,20 @@ void SdlHost::EnsureNative(Window& window) {
     }
     SDL_SetWindowData(native.sdl, "platform.window", &window);
     SetX11WindowName(native.sdl, window.Text());
+    if (wayland_) {
+        if (!waylandConnection_) waylandConnection_ = WaylandConnection::ForWindow(native.sdl);
+        native.buffers = std::make_unique<WaylandSurfaceBuffers>();
+    }
     ApplyShape(window, native);
     ApplyIcon(native);
+    if (WindowManagerMoves(native.sdl)) SDL_SetWindowHitTest(native.sdl, &SdlHitTest::Test, this);
+}
+
+bool SdlHost::WindowManagerMoves(SDL_Window* sdl) const {
+    // Every Wayland compositor moves its windows (xdg_toplevel.move), and
+    // only it can: a client has no say in where its surface is.
+    if (wayland_) return true;
+    return X11WindowManagerMovesWindows(sdl);
 }
 
 void SdlHost::ApplyIcon(Native& native) {
@@ -206,6 +256,12 @@ void SdlHost::ApplyShape(Window& window, Native& native) {
         rects = cut.Rects();
     } else {
         rects.push_back(whole);
+    }
+    if (wayland_) {
+        // Shown by the host itself: cut pixels are transparent, and input
+        // goes to the outline only.
+        native.outline = std::move(rects);
+        return;
     }
     for (Rect& r : rects) r = ToDisplay(r, Scale());
     native.shaped = ApplyX11Shape(native.sdl, rects);
@@ -247,9 +303,21 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
         if (SDL_Window* sdl = NativeWindow(window)) {
             PaintTopLevel(window);
             SDL_ShowWindow(sdl);
+            if (wayland_) {
+                // A fixed size (equal least and largest size, told once the
+                // toplevel exists and before its first buffer) makes tiling
+                // compositors float the window at its own size.
+                int w = 0, h = 0;
+                SDL_GetWindowSize(sdl, &w, &h);
+                SDL_SetWindowMinimumSize(sdl, w, h);
+                SDL_SetWindowMaximumSize(sdl, w, h);
+            }
             SDL_RaiseWindow(sdl);
             // What was presented before the window was mapped is lost.
             Present(window);
+            // A launcher's token lets the new window take the focus where
+            // the window system asks for one.
+            if (!nextActivation_.Empty()) Activate(sdl, std::exchange(nextActivation_, {}));
         }
     } else if (SDL_Window* sdl = NativeWindow(window)) {
         SDL_HideWindow(sdl);
@@ -259,7 +327,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     if (!sdl || followingNative_) return;
-    Rect r = ToDisplay(window.WindowRect(), Scale());
+    Rect r = ToDisplay(window.WindowRect(), nativeScale_);
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
     if (w != r.Width() || h != r.Height()) {
@@ -290,13 +358,37 @@ void SdlHost::TopLevelIconChanged(Window& window, const Picture* icon) {
 
 void SdlHost::TopLevelRaised(Window& window) {
     Host::TopLevelRaised(window);
-    if (SDL_Window* sdl = NativeWindow(window)) SDL_RaiseWindow(sdl);
+    SDL_Window* sdl = NativeWindow(window);
+    if (!sdl) return;
+    if (!nextActivation_.Empty()) {
+        Activate(sdl, std::exchange(nextActivation_, {}));
+    } else {
+        SDL_RaiseWindow(sdl);
+    }
+}
+
+void SdlHost::Activate(SDL_Window* sdl, const ActivationToken& token) {
+    if (wayland_) {
+        if (!waylandConnection_ || !waylandConnection_->Activate(sdl, token.wayland)) SDL_RaiseWindow(sdl);
+        return;
+    }
+    // The launcher's time stamp makes the request one the window manager's
+    // focus-stealing prevention lets through.
+    if (!ActivateX11Window(sdl, token.x11StartupId)) SDL_RaiseWindow(sdl);
 }
 
 void SdlHost::Present(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     const Bitmap* store = window.BackStore();
     if (!sdl || !store) return;
+    if (wayland_) {
+        // SDL's window surface has no alpha channel on Wayland (and none at
+        // all without acceleration): the host attaches buffers of its own.
+        Native& native = natives_[&window];
+        if (waylandConnection_ && native.buffers)
+            waylandConnection_->Present(sdl, *native.buffers, *store, Scale(), native.outline);
+        return;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(sdl);
     if (!target) return;
     if (SDL_Surface* view = ViewOf(*store)) {
@@ -325,10 +417,8 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     auto screenPoint = [this](std::uint32_t windowId, int x, int y) {
         SDL_Window* sdl = SDL_GetWindowFromID(windowId);
         Point p;
-        if (IsDragging() && QueryX11Pointer(sdl, p)) return FromDisplay(p, Scale());
-        int left = 0, top = 0;
-        if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
-        return FromDisplay(Point{left + x, top + y}, Scale());
+        if (IsDragging() && QueryX11Pointer(sdl, p)) return FromDisplay(p, nativeScale_);
+        return ScreenPointOf(sdl, x, y);
     };
     std::uint32_t keyFlags = KeyFlagsOf(static_cast<Uint16>(SDL_GetModState()));
     switch (e.type) {
@@ -374,7 +464,12 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                     w->Post(WM_CLOSE);
                     break;
                 case SDL_WINDOWEVENT_MOVED:
-                    FollowNativePosition(*w, FromDisplay(Point{e.window.data1, e.window.data2}, Scale()));
+                    FollowNativePosition(*w,
+                                         FromDisplay(Point{e.window.data1, e.window.data2}, nativeScale_));
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // A configure may have reset the surface's state.
+                    if (wayland_) Present(*w);
                     break;
                 default:
                     break;
@@ -384,6 +479,12 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+Point SdlHost::ScreenPointOf(SDL_Window* sdl, int x, int y) const {
+    int left = 0, top = 0;
+    if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
+    return FromDisplay(Point{left + x, top + y}, nativeScale_);
 }
 
 void SdlHost::FollowNativePosition(Window& window, Point position) {

@@ -1,12 +1,18 @@
 #pragma once
 // The host on a real display: one borderless SDL window per shown top-level
-// window, shaped by the window's region (an X shape mask), showing the
-// window's back store after every paint. The loop blocks in SDL_WaitEvent
-// (with a timeout only while a timer or hover message is due), so an idle
-// window costs no processor time.
+// window, shaped by the window's region, showing the window's back store
+// after every paint. On X11 the shape is an X shape mask; on a Wayland
+// compositor the host shows the pixels itself, with the cut pixels
+// transparent. Where the window manager can move windows (every Wayland
+// compositor, X11 window managers that offer _NET_WM_MOVERESIZE), a press
+// on a caption point hands the move to it. The loop blocks in
+// SDL_WaitEvent (with a timeout only while a timer or hover message is
+// due), so an idle window costs no processor time.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Host.h"
@@ -17,9 +23,27 @@ union SDL_Event;
 
 namespace platform {
 
+class WaylandConnection;
+class WaylandSurfaceBuffers;
+
+// What a launcher hands a program so that the window it shows may take the
+// focus: XDG_ACTIVATION_TOKEN on Wayland, DESKTOP_STARTUP_ID on X11.
+struct ActivationToken {
+    std::string wayland;
+    std::string x11StartupId;
+
+    bool Empty() const { return wayland.empty() && x11StartupId.empty(); }
+    // The two variables of this process's environment, removed from it so
+    // that programs it starts do not use them again.
+    static ActivationToken TakeFromEnvironment();
+};
+
 class SdlHost : public Host {
 public:
-    SdlHost();
+    // `applicationId` names the program to the window system: the Wayland
+    // application id (the desktop entry's name), unless
+    // SDL_VIDEO_WAYLAND_WMCLASS says otherwise.
+    explicit SdlHost(const std::string& applicationId = std::string());
     ~SdlHost() override;
 
     // False when the video subsystem could not start (no display).
@@ -43,17 +67,36 @@ public:
     // The native (X11) window id of a shown top-level window, or 0.
     std::uint64_t NativeWindowId(const Window& window) const;
     SDL_Window* NativeWindow(const Window& window) const;
+    // True when the windows are Wayland surfaces (SDL's Wayland driver).
+    bool IsWayland() const { return wayland_; }
+    // The next raise of a top-level window (or, before it is shown, its
+    // first showing) asks the window system to activate it with this token,
+    // so that compositors which honour only a launcher's requests give it
+    // the focus.
+    void SetNextActivation(ActivationToken token) { nextActivation_ = std::move(token); }
 
 protected:
     bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
 
 private:
     struct Native {
+        Native();
+        ~Native();
+        Native(Native&&) noexcept;
         SDL_Window* sdl = nullptr;
         bool shaped = false;
         // An icon set before the native window existed, applied when it comes.
         std::optional<Bitmap> icon;
+        // On Wayland: the outline in surface units, and the buffers shown.
+        std::vector<Rect> outline;
+        std::unique_ptr<WaylandSurfaceBuffers> buffers;
     };
+    // Whether the window manager moves windows for a press on their caption.
+    bool WindowManagerMoves(SDL_Window* sdl) const;
+    // A point of a native window's (event or hit-test) coordinates on the screen,
+    // in logical units.
+    Point ScreenPointOf(SDL_Window* sdl, int x, int y) const;
+    void Activate(SDL_Window* sdl, const ActivationToken& token);
     void ApplyIcon(Native& native);
     void EnsureNative(Window& window);
     void DestroyNative(Window& window);
@@ -71,6 +114,14 @@ private:
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
     bool followingNative_ = false;
+    bool wayland_ = false;
+    // Native pixels per logical unit in window geometry and input: the
+    // display scale on X11; 1 on Wayland, where the compositor scales
+    // surfaces by their buffer scale.
+    int nativeScale_ = 1;
+    std::unique_ptr<WaylandConnection> waylandConnection_;
+    ActivationToken nextActivation_;
+    friend struct SdlHitTest;
 };
 
 }  // namespace platform

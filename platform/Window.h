@@ -174,6 +174,14 @@ public:
     bool IsEnabled() const { return (style_ & WS_DISABLED) == 0; }
     // Enabled itself and all its ancestors up to the top-level window.
     bool IsEnabledInTree() const;
+    // Whether a left press at this client point moves the top-level window
+    // (the window answers such a press with WM_NCLBUTTONDOWN and HTCAPTION).
+    // A host whose window manager moves windows asks before the press, hands
+    // the move to the window manager and delivers no press. Default: no.
+    virtual bool IsWindowDragPoint(Point client) const {
+        (void)client;
+        return false;
+    }
     void SetFocus();
     bool HasFocus() const;
     static Window* Focus();

@@ -8,6 +8,11 @@
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -77,6 +82,115 @@ bool SetX11WindowName(SDL_Window* window, const std::string& title) {
     XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XFlush(display);
+    return true;
+}
+
+namespace {
+
+struct X11Target {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+std::optional<X11Target> X11TargetOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return X11Target{info.info.x11.display, info.info.x11.window};
+}
+
+// The values of a 32-bit property of the given type (XA_WINDOW, XA_ATOM).
+std::vector<unsigned long> LongProperty(Display* display, ::Window window, Atom property, Atom type) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count,
+                           &after, &data) == Success &&
+        data && actualType == type && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+// Sends a startup-notification message to the root window in 20-byte pieces,
+// the way launchers listen for them.
+void SendStartupMessage(Display* display, ::Window from, const std::string& text) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = from;
+    event.xclient.format = 8;
+    const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    // The message ends with its zero byte.
+    const std::string whole = text + '\0';
+    for (std::size_t at = 0; at < whole.size(); at += 20) {
+        event.xclient.message_type = at == 0 ? begin : more;
+        std::memset(event.xclient.data.b, 0, sizeof event.xclient.data.b);
+        whole.copy(event.xclient.data.b, 20, at);
+        XSendEvent(display, DefaultRootWindow(display), False, PropertyChangeMask, &event);
+    }
+}
+
+}  // namespace
+
+bool X11WindowManagerMovesWindows(SDL_Window* window) {
+    const std::optional<X11Target> target = X11TargetOf(window);
+    if (!target) return false;
+    Display* display = target->display;
+    const ::Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // A window manager that ended may leave its properties on the root
+    // window; a live one's check window names itself.
+    const std::vector<unsigned long> rootCheck = LongProperty(display, root, check, XA_WINDOW);
+    if (rootCheck.empty()) return false;
+    const std::vector<unsigned long> selfCheck = LongProperty(display, rootCheck[0], check, XA_WINDOW);
+    if (selfCheck.empty() || selfCheck[0] != rootCheck[0]) return false;
+    const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    for (unsigned long atom :
+         LongProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM))
+        if (atom == moveResize) return true;
+    return false;
+}
+
+unsigned long StartupIdTime(const std::string& startupId) {
+    const std::size_t at = startupId.rfind("_TIME");
+    if (at == std::string::npos) return 0;
+    const char* digits = startupId.c_str() + at + 5;
+    char* end = nullptr;
+    const unsigned long long stamp = std::strtoull(digits, &end, 10);
+    if (end == digits || *end != '\0' || stamp > 0xFFFFFFFFull) return 0;
+    return static_cast<unsigned long>(stamp);
+}
+
+bool ActivateX11Window(SDL_Window* window, const std::string& startupId) {
+    const std::optional<X11Target> target = X11TargetOf(window);
+    if (!target || startupId.empty()) return false;
+    Display* display = target->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = target->window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // the request comes from an application
+    event.xclient.data.l[1] = static_cast<long>(StartupIdTime(startupId));
+    event.xclient.data.l[2] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    // The launcher's busy feedback ends: the start it announced is done.
+    std::string quoted;
+    for (char c : startupId) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    SendStartupMessage(display, target->window, "remove: ID=\"" + quoted + "\"");
     XFlush(display);
     return true;
 }

@@ -22,6 +22,9 @@ packages=(
   # Chinese and Japanese layouts; a Ming face and a Mincho face whose
   # metrics match the faces the layouts name).
   libsdl2-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
+  # Wayland: the activation protocol's description, turned into C by
+  # wayland-scanner, for bringing the window back on request.
+  libwayland-dev wayland-protocols
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
@@ -38,6 +41,10 @@ packages=(
   xclip dbus-daemon at-spi2-core python3-pyatspi
   # A real window manager for the window tests that move the window.
   openbox
+  # A Wayland compositor for the window tests on Wayland: sway headless,
+  # with Xwayland for X11 clients, wayvnc for real seat input, grim for
+  # screenshots, and python3 for the tests' small VNC client.
+  sway xwayland wayvnc grim python3
   # The diagnosis reads the firewall rules with nft; the lab tests write some.
   nftables
   # Installation and the Debian package: the package tools with the shared

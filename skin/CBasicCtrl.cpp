@@ -42,15 +42,17 @@ bool CBasicCtrl::OnEraseBackground(DeviceContext& dc) {
     return true;
 }
 
+bool CBasicCtrl::IsWindowDragPoint(Point client) const {
+    const platform::Window* parent = Parent();
+    return parent && parent->ScreenToClient(ClientToScreen(client)).y < kCaptionDragHeight;
+}
+
 void CBasicCtrl::OnLButtonDown(std::uint32_t flags, Point point) {
-    if (platform::Window* parent = Parent()) {
-        const Point inParent = parent->ScreenToClient(ClientToScreen(point));
-        if (inParent.y < kCaptionDragHeight) {
-            // The parent behaves as if its caption were pressed. The point
-            // travels in this control's coordinates, as received.
-            parent->Send(platform::WM_NCLBUTTONDOWN, static_cast<std::uintptr_t>(platform::HTCAPTION),
-                         platform::PackPoint(point));
-        }
+    if (IsWindowDragPoint(point)) {
+        // The parent behaves as if its caption were pressed. The point
+        // travels in this control's coordinates, as received.
+        Parent()->Send(platform::WM_NCLBUTTONDOWN, static_cast<std::uintptr_t>(platform::HTCAPTION),
+                       platform::PackPoint(point));
     }
     platform::Window::OnLButtonDown(flags, point);
 }

@@ -39,6 +39,9 @@ public:
     using CBasicPropertyFrame::SetText;
     using platform::Window::SetText;
 
+    // A point in the top band of the parent: a press there drags the parent.
+    bool IsWindowDragPoint(platform::Point client) const override;
+
     BOOL m_bHover = FALSE;
 
 protected:

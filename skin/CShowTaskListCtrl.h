@@ -89,6 +89,9 @@ public:
     platform::Point m_ptBandStart{-1, -1};
     BOOL m_bBandActive = FALSE;
 
+    // Presses select rows or start a selection band, wherever the list lies.
+    bool IsWindowDragPoint(platform::Point) const override { return false; }
+
 protected:
     int OnCreate() override;
     void OnDestroy() override;

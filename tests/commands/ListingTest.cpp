@@ -50,6 +50,10 @@ TEST(Listing, JsonStringsStayValidAndKeepWellFormedText) {
          "\"a\\u009b2J\"",
          "a\xc2\x9b"
          "2J"},
+        // So are the bidirectional controls, which would show "exe.txt"
+        // for "txt.exe"; a JSON reader still gets them back.
+        {"file\xe2\x80\xaetxt.exe", "\"file\\u202etxt.exe\"", "file\xe2\x80\xaetxt.exe"},
+        {"\xe2\x81\xa6x\xe2\x81\xa9", "\"\\u2066x\\u2069\"", "\xe2\x81\xa6x\xe2\x81\xa9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(lab::Hex(c.bytes));

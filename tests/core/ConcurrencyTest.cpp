@@ -22,10 +22,10 @@ std::atomic<bool> targetThrows{false};
 std::atomic<int> insideTarget{0};
 std::atomic<bool> overlapSeen{false};
 
-std::int32_t CountingTarget(const DeviceRecord& record, std::int32_t n, std::string_view senderIp) {
+std::int32_t CountingTarget(const DeviceRecord& record, std::int32_t n, const RecordSender& sender) {
     if (insideTarget.fetch_add(1) != 0) overlapSeen = true;
     ++targetCalls;
-    std::int32_t result = DeviceRegistry::DispatchToInstance(record, n, senderIp);
+    std::int32_t result = DeviceRegistry::DispatchToInstance(record, n, sender);
     insideTarget.fetch_sub(1);
     if (targetThrows) throw std::runtime_error("target failed");
     return result;
@@ -36,7 +36,10 @@ TEST(FoundDeviceHandoff, ManyWorkersAtOnceLoseNothing) {
     SetFoundDeviceTarget(&CountingTarget);
     targetCalls = 0;
     constexpr int kThreads = 8;
-    constexpr int kPerThread = 200;
+    // Together below the registry's overall bound, so that every record
+    // makes an entry.
+    constexpr int kPerThread = 60;
+    static_assert(kThreads * kPerThread <= DeviceRegistry::kMaxEntries);
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([t] {

@@ -33,6 +33,14 @@ TEST(ControlEscapes, ControlBytesBecomeVisibleAndTheRestStays) {
          "0;x\xc2\x9c",
          R"(\u009d0;x\u009c)"},
         {"\xc2\x80\xc2\x9f\xc2\xa0", "\\u0080\\u009f\xc2\xa0"},
+        // Bidirectional controls, which would show "exe.txt" for "txt.exe",
+        // and their neighbours, which stay.
+        {"file\xe2\x80\xaetxt.exe", R"(file\u202etxt.exe)"},
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", R"(\u202a\u202b\u202c\u202d)"},
+        {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", R"(\u2066\u2067\u2068\u2069)"},
+        {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", R"(\u200e\u200f\u061c)"},
+        {"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
         // Well-formed UTF-8 stays.
         {"caf\xc3\xa9 \xe6\x97\x85 \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe6\x97\x85 \xf0\x9f\x99\x82"},
         // Bytes outside UTF-8 (a lone C1 byte, Latin-1, a cut sequence, an

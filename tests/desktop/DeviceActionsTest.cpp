@@ -12,6 +12,7 @@
 
 #include "StandIns.h"
 #include "desktop/DeviceActions.h"
+#include "tests/support/EnvironmentGuard.h"
 
 namespace {
 
@@ -91,6 +92,25 @@ TEST(DeviceActions, MyStorageDeletesConnectionsThenMountsHighestFirstThenOpensTh
         EXPECT_TRUE(OpenDeviceStorage("198.18.0.1", tools));
         EXPECT_EQ(standIns.WaitForRecorded(c.expected.size()), c.expected);
     }
+}
+
+// A window on Wayland alone sees no other program's windows: My Storage says
+// so in one line and does the rest.
+TEST(DeviceActions, WithoutAnXDisplayMyStorageSaysWindowsStayOpenAndOpensTheShare) {
+    EnvironmentGuard environment;
+    environment.Unset("DISPLAY");
+    const StandIns standIns;
+    standIns.SetGioMounts({});
+    standIns.SetMountTable("//198.18.0.1/share /mnt/first cifs rw 0 0\n");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(OpenDeviceStorage("198.18.0.1", standIns.Tools()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const Lines expected{"gio <mount> <-l>", "umount </mnt/first>", "xdg-open <smb://198.18.0.1/>"};
+    EXPECT_EQ(standIns.WaitForRecorded(expected.size()), expected);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("without an X display, file-browser windows that show the device are left open"),
+              std::string::npos)
+        << said;
 }
 
 TEST(DeviceActions, ListingThatHangsIsGivenUpAndTheActionGoesOn) {

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     const auto lock = SingleInstanceLock::Acquire(outcome, values[0]);
     const std::string raiseFile = values[2];
     if (lock) {
-        lock->StartListening([raiseFile] { std::ofstream(raiseFile, std::ios::app) << "raised\n"; });
+        lock->StartListening(
+            [raiseFile](const LaunchTokens&) { std::ofstream(raiseFile, std::ios::app) << "raised\n"; });
     }
     std::ofstream(values[1]) << OutcomeWord(outcome) << '\n';
     if (!lock) return 0;

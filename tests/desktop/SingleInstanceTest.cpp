@@ -33,15 +33,21 @@ std::string UniqueName() {
     return "scoutrel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-// Counts the raise requests that reach the running copy.
+// Counts the raise requests that reach the running copy, and keeps the
+// tokens of the last one.
 class RaiseCounter {
 public:
-    std::function<void()> Callback() {
-        return [this] {
+    std::function<void(const LaunchTokens&)> Callback() {
+        return [this](const LaunchTokens& tokens) {
             const std::lock_guard<std::mutex> guard(lock_);
             ++count_;
+            last_ = tokens;
             changed_.notify_all();
         };
+    }
+    LaunchTokens last() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return last_;
     }
     bool WaitFor(int count, std::chrono::milliseconds timeout = 5s) {
         std::unique_lock<std::mutex> guard(lock_);
@@ -56,15 +62,16 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     int count_ = 0;
+    LaunchTokens last_;
 };
 
 // Runs Acquire in a child process, as a second copy of the program would,
 // and gives the child's exit code: 0 when it was told another copy runs.
-int AcquireInChildProcess(const std::string& name) {
+int AcquireInChildProcess(const std::string& name, const LaunchTokens& tokens = {}) {
     const pid_t child = fork();
     if (child == 0) {
         Outcome outcome = Outcome::kUnavailable;
-        const auto lock = SingleInstanceLock::Acquire(outcome, name);
+        const auto lock = SingleInstanceLock::Acquire(outcome, name, tokens);
         _exit(outcome == Outcome::kAnotherCopyRuns && lock == nullptr ? 0 : 1);
     }
     int status = 0;
@@ -118,6 +125,36 @@ TEST_P(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
     auto next = SingleInstanceLock::Acquire(outcome, name);
     EXPECT_EQ(outcome, Outcome::kFirstCopy);
     EXPECT_NE(next, nullptr);
+}
+
+// The second copy's launcher tokens reach the first copy with the raise; a
+// text longer than any token is not passed on.
+TEST_P(SingleInstance, SecondCopyHandsOnWhatItsLauncherGaveIt) {
+    const std::string name = UniqueName();
+    Outcome outcome = Outcome::kUnavailable;
+    auto first = SingleInstanceLock::Acquire(outcome, name);
+    ASSERT_EQ(outcome, Outcome::kFirstCopy);
+    RaiseCounter raises;
+    first->StartListening(raises.Callback());
+    const std::string longest(kMaxLaunchTokenSize, 't');
+    const struct Case {
+        LaunchTokens sent;
+        LaunchTokens received;
+    } cases[] = {
+        {{"wayland-token-1", "launcher-1_TIME12345"}, {"wayland-token-1", "launcher-1_TIME12345"}},
+        {{"only-wayland", ""}, {"only-wayland", ""}},
+        {{"", "only-x11_TIME7"}, {"", "only-x11_TIME7"}},
+        {{"", ""}, {"", ""}},
+        {{longest, "id"}, {longest, "id"}},
+        {{longest + "t", "id"}, {"", "id"}},
+    };
+    int count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.activationToken.substr(0, 20) + " / " + c.sent.startupId);
+        EXPECT_EQ(AcquireInChildProcess(name, c.sent), 0);
+        ASSERT_TRUE(raises.WaitFor(++count));
+        EXPECT_EQ(raises.last(), c.received);
+    }
 }
 
 TEST_P(SingleInstance, RaiseSentBeforeListeningIsDeliveredWhenListeningStarts) {
@@ -231,22 +268,28 @@ TEST(SingleInstanceAddressTest, NamesFollowTheUserTheDisplayAndTheRuntimeFolder)
     const std::string uid = std::to_string(geteuid());
     struct Case {
         const char* display;
+        const char* waylandDisplay;
         mode_t runtimeMode;  // 0: XDG_RUNTIME_DIR unset
         std::string socketFile;
         std::string abstractName;
     } cases[] = {
-        {":0", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
-        {":0.1", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
-        {"host/unix:3.0", 0700, runtime + "/App@host_unix:3.socket", "App@host_unix:3/uid " + uid},
-        {":5", 0, "", "App@:5/uid " + uid},
+        {":0", "", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
+        {":0.1", "", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
+        {"host/unix:3.0", "", 0700, runtime + "/App@host_unix:3.socket", "App@host_unix:3/uid " + uid},
+        {":5", "", 0, "", "App@:5/uid " + uid},
         // Others can reach the folder: not used.
-        {":5", 0755, "", "App@:5/uid " + uid},
-        {":5", 01777, "", "App@:5/uid " + uid},
-        {"", 0700, runtime + "/App@none.socket", "App@none/uid " + uid},
+        {":5", "", 0755, "", "App@:5/uid " + uid},
+        {":5", "", 01777, "", "App@:5/uid " + uid},
+        {"", "", 0700, runtime + "/App@none.socket", "App@none/uid " + uid},
+        // A window on Wayland alone: the compositor's name is the session.
+        {"", "wayland-1", 0700, runtime + "/App@wayland-1.socket", "App@wayland-1/uid " + uid},
+        {"", "/run/user/7/wayland-2", 0, "", "App@_run_user_7_wayland-2/uid " + uid},
+        {":0", "wayland-1", 0700, runtime + "/App@:0.socket", "App@:0/uid " + uid},
     };
     for (const Case& c : cases) {
         EnvironmentGuard environment;
         environment.Set("DISPLAY", c.display);
+        environment.Set("WAYLAND_DISPLAY", c.waylandDisplay);
         if (c.runtimeMode != 0) {
             ASSERT_EQ(chmod(runtime.c_str(), c.runtimeMode), 0);
             environment.Set("XDG_RUNTIME_DIR", runtime);

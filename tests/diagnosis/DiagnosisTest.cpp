@@ -9,7 +9,9 @@
 
 #include "commands/ProbeAddress.h"
 #include "commands/SearchSocketNotice.h"
+#include "core/UnicastAddress.h"
 #include "diagnosis/Diagnosis.h"
+#include "diagnosis/DiagnosisRecorder.h"
 #include "diagnosis/FirewallRules.h"
 
 namespace {
@@ -27,7 +29,10 @@ LocalInterface Interface(const std::string& name, const std::string& address, in
 }
 
 TEST(ProbeAddress, OnlyOneUnicastAddressInDottedFormIsTaken) {
-    const std::vector<LocalInterface> interfaces = {Interface("wlan0", "192.168.8.20", 24, "192.168.8.255")};
+    // A computer at 192.168.8.20/24 and 10.1.0.5/16 (an interface that
+    // states no broadcast address: it is computed from the prefix).
+    const LocalNetworks networks(
+        {{ParseDottedQuad("192.168.8.20").value(), 24, 2}, {ParseDottedQuad("10.1.0.5").value(), 16, 3}});
     struct Case {
         const char* text;
         const char* problem;  // a piece of the message; "" when taken
@@ -37,7 +42,13 @@ TEST(ProbeAddress, OnlyOneUnicastAddressInDottedFormIsTaken) {
         {"10.0.0.254", ""},
         {"127.0.0.1", "this computer"},
         {"255.255.255.255", "broadcast address"},
-        {"192.168.8.255", "broadcast address of the network of wlan0"},
+        {"192.168.8.255", "broadcast address of the local network 192.168.8.0/24"},
+        {"192.168.8.0", "network address of the local network 192.168.8.0/24"},
+        {"10.1.255.255", "broadcast address of the local network 10.1.0.0/16"},
+        {"10.1.0.0", "network address of the local network 10.1.0.0/16"},
+        {"10.1.8.255", ""},
+        {"192.168.8.20", "address of this computer"},
+        {"10.1.0.5", "address of this computer"},
         {"239.143.255.250", "multicast"},
         {"224.0.0.1", "multicast"},
         {"240.0.0.1", "reserved"},
@@ -52,7 +63,7 @@ TEST(ProbeAddress, OnlyOneUnicastAddressInDottedFormIsTaken) {
         {"", "four numbers"},
     };
     for (const Case& c : cases) {
-        const std::string problem = ProbeAddressProblem(c.text, interfaces);
+        const std::string problem = ProbeAddressProblem(c.text, networks);
         if (*c.problem == '\0') {
             EXPECT_EQ(problem, "") << c.text;
         } else {
@@ -266,8 +277,9 @@ TEST(DiagnosisReport, JsonHasItsKeysInOrderAndAReasonOnlyForRejections) {
                         {0.75, Answer("192.168.1.20", AnswerVerdict::Repeat, AnswerReason::None)}};
     const std::string json = DiagnosisJson(f, DiagnosisHints(f));
     std::size_t at = 0;
-    for (const char* key : {"\"interfaces\": ", "\"interface_changes\": ", "\"sockets\": ", "\"sends\": ",
-                            "\"answers\": ", "\"devices\": ", "\"hints\": "}) {
+    for (const char* key :
+         {"\"interfaces\": ", "\"interface_changes\": ", "\"sockets\": ", "\"sends\": ", "\"answers\": ",
+          "\"answer_count\": 3", "\"later_answers\": []", "\"devices\": ", "\"hints\": "}) {
         const std::size_t next = json.find(key, at);
         ASSERT_NE(next, std::string::npos) << key << " in order:\n" << json;
         at = next;
@@ -281,6 +293,51 @@ TEST(DiagnosisReport, JsonHasItsKeysInOrderAndAReasonOnlyForRejections) {
               json.find("\"reason\": \"malformed\""));
     EXPECT_NE(json.find("\"verdict\": \"repeat\", \"id\""), std::string::npos) << json;
     EXPECT_EQ(json.back(), '\n');
+}
+
+TEST(DiagnosisRecorder, KeepsTheFirstAnswersInFullAndCountsTheRestBySender) {
+    // A flood: 20,000 senders, then the first of them again, each answer
+    // rejected; among them a few with another reason.
+    DiagnosisRecorder recorder;
+    const auto sender = [](int n) {
+        return "198.19." + std::to_string(n / 250) + "." + std::to_string(n % 250);
+    };
+    for (int n = 0; n < 20000; ++n)
+        recorder.OnAnswer(Answer(sender(n), AnswerVerdict::Rejected,
+                                 n % 1000 == 999 ? AnswerReason::Owner : AnswerReason::Limit));
+    recorder.OnAnswer(
+        Answer(sender(DiagnosisRecorder::kAnswersInFull), AnswerVerdict::Rejected, AnswerReason::Limit));
+    // A device that answers late in the flood is still counted by itself.
+    recorder.OnAnswer(Answer("192.168.1.20", AnswerVerdict::Accepted, AnswerReason::None));
+    DiagnosisFacts f = Facts();
+    f.search = recorder.Recorded();
+    ASSERT_EQ(f.search.answers.size(), DiagnosisRecorder::kAnswersInFull);
+    EXPECT_EQ(f.search.answers.back().answer.from, sender(DiagnosisRecorder::kAnswersInFull - 1));
+    EXPECT_EQ(f.search.AnswerTotal(), 20002u);
+    // One count for each sender counted on its own, one for the rest of
+    // them per reason.
+    ASSERT_EQ(f.search.laterAnswers.size(), DiagnosisRecorder::kSendersCounted + 3);
+    EXPECT_EQ(f.search.laterAnswers.back().from, "192.168.1.20");
+    EXPECT_EQ(f.search.laterAnswers.front().from, sender(DiagnosisRecorder::kAnswersInFull));
+    EXPECT_EQ(f.search.laterAnswers.front().count, 2u);
+    std::size_t others = 0;
+    for (const AnswerCount& c : f.search.laterAnswers)
+        if (c.from.empty()) others += c.count;
+    EXPECT_EQ(others, 20000u - DiagnosisRecorder::kAnswersInFull - DiagnosisRecorder::kSendersCounted);
+
+    // Both reports of it stay small, and say what was counted.
+    const std::string text = DiagnosisText(f, DiagnosisHints(f));
+    const std::string json = DiagnosisJson(f, DiagnosisHints(f));
+    EXPECT_LT(text.size(), 100u * 1024);
+    EXPECT_LT(json.size(), 100u * 1024);
+    EXPECT_NE(text.find("Answers (20002)"), std::string::npos);
+    EXPECT_NE(text.find("19802 more, counted by sender:"), std::string::npos) << text.substr(0, 2000);
+    // Its network is not taken for a silent one.
+    EXPECT_EQ(text.find("No answer came from the network of eth0"), std::string::npos);
+    EXPECT_NE(text.find("(other senders)    19480  rejected (limit)"), std::string::npos);
+    EXPECT_NE(json.find("\"answer_count\": 20002"), std::string::npos);
+    EXPECT_NE(json.find("{\"from\": \"\", \"verdict\": \"rejected\", \"reason\": \"owner\", \"count\": 20}"),
+              std::string::npos);
 }
 
 // The interfaces that changed while the search waited, and the links the

@@ -28,12 +28,13 @@ public:
         return reports;
     }
     static std::int32_t Target(const DeviceRecord& record, std::int32_t threadNumber,
-                               std::string_view senderIp) {
+                               const RecordSender& sender) {
         Reports& r = Get();
         std::lock_guard<std::mutex> guard(r.lock_);
         r.records_.push_back(record);
         r.threadNumbers_.push_back(threadNumber);
-        r.senders_.emplace_back(senderIp);
+        r.senders_.emplace_back(sender.address);
+        r.onLink_.push_back(sender.onLink);
         return 0;
     }
     void Install() {
@@ -45,6 +46,7 @@ public:
         records_.clear();
         threadNumbers_.clear();
         senders_.clear();
+        onLink_.clear();
     }
     std::vector<DeviceRecord> Records() const {
         std::lock_guard<std::mutex> guard(lock_);
@@ -58,6 +60,12 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return senders_;
     }
+    // Whether each sender was taken for one on a network of the interface
+    // its datagram came in on.
+    std::vector<bool> OnLink() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return onLink_;
+    }
     std::size_t Count() const {
         std::lock_guard<std::mutex> guard(lock_);
         return records_.size();
@@ -68,6 +76,7 @@ private:
     std::vector<DeviceRecord> records_;
     std::vector<std::int32_t> threadNumbers_;
     std::vector<std::string> senders_;
+    std::vector<bool> onLink_;
 };
 
 // Switches the log on into a file of this test process, and off again.

@@ -45,6 +45,28 @@ TEST(LocalAddresses, UpNonLoopbackIPv4InInterfaceOrder) {
     EXPECT_TRUE(log.Contains("Get Current Local IP, IP = 198.18.2.1  *["));
 }
 
+TEST(LocalAddresses, LocalNetworksHaveEveryIPv4AddressWithItsPrefixAndLink) {
+    const LocalInterfaceList list = {
+        Entry("lo", 1, "127.0.0.1", IFF_UP | IFF_LOOPBACK, 8),
+        Entry("veth1", 3, "198.18.2.1", IFF_UP | IFF_MULTICAST, 16),
+        Entry("veth2", 4, "198.18.3.1", IFF_BROADCAST, 31),  // down: still this computer's
+        Entry("veth2", 4, "not an address", IFF_UP),
+    };
+    const LocalNetworks networks = LocalNetworksOf(list);
+    struct Expected {
+        std::uint32_t address;
+        int prefix;
+        unsigned index;
+    } expected[] = {{0x7F000001, 8, 1}, {0xC6120201, 16, 3}, {0xC6120301, 31, 4}};
+    ASSERT_EQ(networks.Networks().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(networks.Networks()[i].address, expected[i].address);
+        EXPECT_EQ(networks.Networks()[i].prefixLength, expected[i].prefix);
+        EXPECT_EQ(networks.Networks()[i].interfaceIndex, expected[i].index);
+    }
+}
+
 TEST(LocalAddresses, GroupIsJoinedOnSearchedMulticastLinksOnly) {
     struct Case {
         unsigned flags;

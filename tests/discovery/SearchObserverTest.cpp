@@ -14,6 +14,8 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "DiscoveryTestSupport.h"
+#include "core/DeviceRegistry.h"
+#include "discovery/CurrentLocalNetworks.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
 #include "discovery/SearchDeviceMultiCommandThead.h"
 #include "discovery/SearchDeviceMulticastThread.h"
@@ -176,6 +178,76 @@ TEST(SearchObserver, WithAnObserverTheThreadsLogAndHandOnExactlyTheSame) {
     // The vendor and type rejections are still handed on: the device list
     // decides, the observer only says what it will decide.
     EXPECT_EQ(with.handedOn.size(), 7u);
+}
+
+// The device list behind the threads in the next test.
+DeviceRegistry* listUnderTest = nullptr;
+std::int32_t DispatchToListUnderTest(const DeviceRecord& record, std::int32_t n, const RecordSender& sender) {
+    return listUnderTest->DispatchDeviceRecord(record, n, sender);
+}
+
+TEST(SearchObserver, RefusalsOfTheDeviceListAndAddressesOfThisComputerAreRejectedWithTheirReasons) {
+    DeviceRegistry list;
+    listUnderTest = &list;
+    SetFoundDeviceTarget(&DispatchToListUnderTest);
+    // This computer: 198.18.0.1/16.
+    SetCurrentLocalNetworks(LocalNetworks({{0xC6120001, 16, 0}}));
+    RecordingObserver observer;
+    CSearchDeviceMulticastThread thread;
+    thread.SetSearchObserver(&observer);
+    // An answer of `id` from `sender` whose LOCATION names `location`.
+    const auto answer = [](const std::string& id, const std::string& location, const std::string& host) {
+        return Replace(SsdpAnswer(id, host), "198.18.4.4:80/", location + ":80/");
+    };
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* sender;
+        AnswerVerdict verdict;
+        AnswerReason reason;
+    } cases[] = {
+        {"a device", answer("dev-1", "198.18.4.4", "box"), "198.18.4.4", AnswerVerdict::Accepted,
+         AnswerReason::None},
+        {"another host names its address", answer("dev-1", "198.18.4.4", "impostor"), "198.18.4.99",
+         AnswerVerdict::Rejected, AnswerReason::Owner},
+        {"another host says goodbye for it",
+         Replace(SsdpNotify("dev-1", "ssdp:byebye"), "198.18.4.5", "198.18.4.4"), "198.18.4.99",
+         AnswerVerdict::Rejected, AnswerReason::Owner},
+        {"LOCATION at this computer", answer("dev-2", "198.18.0.1", "box"), "198.18.4.7",
+         AnswerVerdict::Rejected, AnswerReason::Malformed},
+        {"LOCATION at the network's broadcast address", answer("dev-3", "198.18.255.255", "box"),
+         "198.18.4.7", AnswerVerdict::Rejected, AnswerReason::Malformed},
+        {"LOCATION at the network's own address", answer("dev-4", "198.18.0.0", "box"), "198.18.4.7",
+         AnswerVerdict::Rejected, AnswerReason::Malformed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = observer.answers.size();
+        Deliver(thread, c.data, c.sender);
+        ASSERT_EQ(observer.answers.size(), before + 1);
+        EXPECT_EQ(observer.answers.back().verdict, c.verdict);
+        EXPECT_EQ(AnswerReasonCode(observer.answers.back().reason), AnswerReasonCode(c.reason));
+    }
+    ASSERT_EQ(list.Snapshot().size(), 1u);
+    EXPECT_EQ(DeviceRecord::View(list.Snapshot().front().szHostName), "box");
+
+    // Off-link senders, each naming itself, until their pool is full.
+    std::size_t accepted = 0;
+    for (int n = 0; n < 300; ++n) {
+        const std::string sender = "10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1);
+        Deliver(thread, answer("off-" + std::to_string(n), sender, "box"), sender.c_str());
+        const AnswerEvent& e = observer.answers.back();
+        if (n < 256) {
+            accepted += e.verdict == AnswerVerdict::Accepted;
+        } else {
+            EXPECT_EQ(e.verdict, AnswerVerdict::Rejected) << sender;
+            EXPECT_EQ(AnswerReasonCode(e.reason), "limit") << sender;
+        }
+    }
+    EXPECT_EQ(accepted, 256u);
+    EXPECT_EQ(list.Snapshot().size(), 257u);
+    SetCurrentLocalNetworks(LocalNetworks());
+    Reports::Get().Install();
 }
 
 TEST(SearchObserver, SocketStartsReportTheCauseOfAFailureAndEachRetry) {

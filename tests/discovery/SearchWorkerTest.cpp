@@ -4,6 +4,8 @@
 // limits.
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "DiscoveryTestSupport.h"
+#include "discovery/CurrentLocalNetworks.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
 #include "discovery/SearchDeviceMultiCommandThead.h"
 #include "discovery/SearchManager.h"
@@ -133,6 +136,36 @@ TEST_F(SearchWorker, StopWhileBlockedEndsTheWorkerPromptlyWithoutRestart) {
     EXPECT_TRUE(CanBind(io, "127.0.0.1", port));
     // A second stop is harmless.
     thread.ExitSearchThread();
+}
+
+TEST_F(SearchWorker, ASenderIsOnLinkOnlyOnANetworkOfTheInterfaceItsDatagramCameIn) {
+    const unsigned loopback = ::if_nametoindex("lo");
+    ASSERT_NE(loopback, 0u);
+    const std::uint32_t localhost = 0x7F000001;
+    struct Case {
+        const char* what;
+        std::vector<LocalNetwork> networks;
+        bool onLink;
+    } cases[] = {
+        {"the loopback network on the loopback interface", {{localhost, 8, loopback}}, true},
+        {"the loopback network on another interface", {{localhost, 8, loopback + 1000}}, false},
+        {"another network on the loopback interface", {{0xC6120001, 16, loopback}}, false},
+        {"no local networks", {}, false},
+    };
+    CSearchDeviceMultiCommandThead thread;
+    Start(thread, port);
+    Sender sender;
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCurrentLocalNetworks(LocalNetworks(c.networks));
+        sender.Send(SsdpAnswer(std::string("link-") + std::to_string(expected)), port);
+        ++expected;
+        ASSERT_TRUE(WaitFor([&] { return Reports::Get().Count() == expected; }));
+        EXPECT_EQ(Reports::Get().OnLink().back(), c.onLink);
+        EXPECT_EQ(Reports::Get().Senders().back(), "127.0.0.1");
+    }
+    SetCurrentLocalNetworks(LocalNetworks());
 }
 
 TEST_F(SearchWorker, EmptyDatagramsAreSkippedAndTheSocketStays) {

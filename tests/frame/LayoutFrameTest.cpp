@@ -302,4 +302,27 @@ TEST_F(LayoutFrameTest, PressInTheTopBandDragsTheWindow) {
     }
 }
 
+// A host whose window manager moves windows asks before the press where the
+// band is: the dialog's own band and the display controls in it, not the
+// close button, and nothing below the band.
+TEST_F(LayoutFrameTest, TheHostIsToldWhereTheBandIs) {
+    auto dialog = OpenDialog();
+    const struct Case {
+        platform::Point client;
+        bool drags;
+        const char* what;
+    } cases[] = {
+        {{315, 27}, true, "the dialog's band"},
+        {{315, 28}, false, "the dialog below its band"},
+        {{12, 12}, true, "the logo"},
+        {{100, 27}, true, "the title"},
+        {{100, 28}, false, "the title below the band"},
+        {{305, 15}, false, "the close button"},
+        {{100, 100}, false, "the device list"},
+        {{50, 220}, false, "Log In"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host.IsWindowDragPoint(dialog->ClientToScreen(c.client)), c.drags) << c.what;
+}
+
 }  // namespace

@@ -72,10 +72,11 @@ JsonValue Diagnose(std::vector<std::string> args, std::vector<std::string> prefi
     std::vector<std::string> keys;
     for (const auto& [k, v] : value->items()) {
         keys.push_back(k);
-        EXPECT_TRUE(v.is_array()) << k;
+        EXPECT_TRUE(k == "answer_count" ? v.is_number() : v.is_array()) << k;
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"interfaces", "interface_changes", "sockets", "sends",
-                                              "answers", "devices", "hints"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"interfaces", "interface_changes", "sockets", "sends", "answers",
+                                        "answer_count", "later_answers", "devices", "hints"}));
     return *value;
 }
 
@@ -180,6 +181,46 @@ TEST(Diagnose, EveryReasonCodeOfACraftedAnswerIsReportedWithItsSender) {
     EXPECT_TRUE(
         Contains(text.out, "rejected (length): a broadcast reply is exactly 148 bytes; this one has 147"))
         << text.out;
+}
+
+TEST(Diagnose, AFloodOfForgedAnswersKeepsTheDiagnosisSmall) {
+    const Lab& lab = CurrentLab();
+    const LabDevice& device = lab.Device(1);
+    Simulator real = StartSimulator(device, {"--only", "broadcast", "--delay", "2500", "--id", "real-b"});
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "--json" : "text");
+        std::vector<std::string> args = {BinaryPath("scoutrel"), "--diagnose", "--wait", "4"};
+        if (json) args.push_back("--json");
+        Process diagnose = Process::Start(args, {}, ScratchPath("stderr"), true);
+        std::this_thread::sleep_for(500ms);
+        // 20,000 answers, each from a forged off-link sender of its own.
+        Process flood = StartInNamespace(
+            device.ns, {BinaryPath("scoutrel-devsim"), "--forge", "broadcast", "--forge-from", "198.19.0.1",
+                        "--forge-count", "20000", "--to", lab.computerIp + ":67"});
+        ASSERT_EQ(flood.Wait(30s), 0);
+        const std::string out = diagnose.ReadAll(20s);
+        ASSERT_EQ(diagnose.Wait(5s), 0);
+        EXPECT_LT(out.size(), 2u * 1024 * 1024);
+        EXPECT_LE(diagnose.MaxRssKb(), 96 * 1024) << "kilobytes";
+        // The real device is among the devices found.
+        EXPECT_NE(out.find(json ? "\"real-b\"" : device.ip, out.find(json ? "\"devices\"" : "\nDevices (")),
+                  std::string::npos)
+            << out.substr(0, 4000) << real.Log();
+        if (!json) {
+            EXPECT_NE(out.find("more, counted by sender:"), std::string::npos) << out.substr(0, 4000);
+            EXPECT_NE(out.find("rejected (limit)"), std::string::npos);
+            continue;
+        }
+        const auto value = ParseJson(out);
+        ASSERT_TRUE(value) << out.substr(0, 4000);
+        EXPECT_EQ(value->at("answers").size(), 200u);
+        EXPECT_GT(value->at("answer_count").get<double>(), 1000);
+        std::size_t limited = 0;
+        for (const JsonValue& c : value->at("later_answers"))
+            if (Text(c, "reason") == "limit")
+                limited += static_cast<std::size_t>(c.at("count").get<double>());
+        EXPECT_GT(limited, 0u) << "no refused entry was reported with the reason limit";
+    }
 }
 
 TEST(Diagnose, TakenPort67IsReportedWithItsCause) {
@@ -290,6 +331,27 @@ TEST(Diagnose, FirewallRulesThatDropTheSearchPortsAreNamed) {
     for (const JsonValue& a : d.at("answers"))
         if (Text(a, "from") == lab.Device(1).ip) ports.insert(a.at("port").get<double>());
     EXPECT_EQ(ports, std::set<double>{67});
+}
+
+TEST(Probe, ThisComputerAndWholeLocalNetworksAreRefused) {
+    const Lab& lab = CurrentLab();
+    // The lab gives the computer 198.18.0.1/16 without a stated broadcast
+    // address: the refusal comes from the prefix.
+    struct Case {
+        std::string address;
+        const char* says;
+    } cases[] = {
+        {lab.computerIp, "is an address of this computer itself"},
+        {"198.18.255.255", "is the broadcast address of the local network 198.18.0.0/16"},
+        {"198.18.0.0", "is the network address of the local network 198.18.0.0/16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const ScoutrelRun run = Scoutrel({"--list", "--wait", "0.5", "--probe", c.address});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("'" + c.address + "' " + c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(Probe, DeviceBehindARouterIsFoundOnlyWithAProbeByBothProtocols) {

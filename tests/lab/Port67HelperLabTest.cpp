@@ -114,7 +114,7 @@ public:
 
 std::mutex foundLock;
 std::vector<std::string> foundIds;
-std::int32_t RecordFound(const DeviceRecord& record, std::int32_t, std::string_view) {
+std::int32_t RecordFound(const DeviceRecord& record, std::int32_t, const RecordSender&) {
     std::lock_guard<std::mutex> guard(foundLock);
     foundIds.emplace_back(DeviceRecord::View(record.szDeviceID));
     return 0;

@@ -133,8 +133,11 @@ grep -qx "xdg-open http://$first" "$opened" 2>/dev/null ||
     fail "after the move, row click and Log In did not open http://$first: $(cat "$opened" 2>/dev/null)"
 
 # A drag by the top band moves the window by as much as the pointer moved.
+# The window manager moves it (the program hands the press over) and
+# follows the pointer from when it hears the request: the pause after the
+# press is a hand's.
 before_x=$X before_y=$Y
-xdotool mousemove $((X + 200)) $((Y + 12)) mousedown 1
+xdotool mousemove $((X + 200)) $((Y + 12)) mousedown 1 sleep 0.2
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((X + 200 + step * 10)) $((Y + 12 + step * 5))
     sleep 0.05

@@ -19,25 +19,33 @@ namespace {
 
 TEST(DisplayScale, FirstDecidingSourceWins) {
     using S = std::optional<std::string>;
+    using O = std::optional<int>;
     struct Case {
         S program, toolkit, dpi;
+        O output;
         int expected;
     } cases[] = {
-        {std::nullopt, std::nullopt, std::nullopt, 1},
-        {S("2"), std::nullopt, std::nullopt, 2},
-        {S("1"), S("2"), S("192"), 1},            // the program's variable goes first
-        {std::nullopt, S("2"), S("96"), 2},       // then the toolkit's
-        {S("3"), std::nullopt, std::nullopt, 2},  // more than 2 is 2
-        {S("0"), S("2"), std::nullopt, 2},        // not a scale: the next source decides
-        {S("1.5"), std::nullopt, S("144"), 2},
-        {S(""), S("x"), S("143.9"), 1},
-        {std::nullopt, std::nullopt, S("144"), 2},
-        {std::nullopt, std::nullopt, S("96"), 1},
-        {std::nullopt, std::nullopt, S("many"), 1},
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1},
+        {S("2"), std::nullopt, std::nullopt, std::nullopt, 2},
+        {S("1"), S("2"), S("192"), O(2), 1},                    // the program's variable goes first
+        {std::nullopt, S("2"), S("96"), O(1), 2},               // then the toolkit's
+        {S("3"), std::nullopt, std::nullopt, std::nullopt, 2},  // more than 2 is 2
+        {S("0"), S("2"), std::nullopt, std::nullopt, 2},        // not a scale: the next source decides
+        {S("1.5"), std::nullopt, S("144"), std::nullopt, 2},
+        {S(""), S("x"), S("143.9"), std::nullopt, 1},
+        {std::nullopt, std::nullopt, S("144"), std::nullopt, 2},
+        {std::nullopt, std::nullopt, S("96"), std::nullopt, 1},
+        {std::nullopt, std::nullopt, S("many"), std::nullopt, 1},
+        // A compositor's output scale goes before the X resources.
+        {std::nullopt, std::nullopt, S("96"), O(2), 2},
+        {std::nullopt, std::nullopt, S("192"), O(1), 1},
+        {std::nullopt, std::nullopt, std::nullopt, O(3), 2},
+        {std::nullopt, std::nullopt, S("144"), O(0), 2},  // no scale told: the resources decide
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseDisplayScale({c.program, c.toolkit, c.dpi}), c.expected)
-            << c.program.value_or("-") << " / " << c.toolkit.value_or("-") << " / " << c.dpi.value_or("-");
+        EXPECT_EQ(ChooseDisplayScale({c.program, c.toolkit, c.dpi, c.output}), c.expected)
+            << c.program.value_or("-") << " / " << c.toolkit.value_or("-") << " / " << c.dpi.value_or("-")
+            << " / " << c.output.value_or(-1);
 }
 
 TEST(DisplayScale, DisplayPixelsRoundDownToTheLogicalPixelThatCoversThem) {

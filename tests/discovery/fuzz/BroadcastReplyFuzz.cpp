@@ -11,7 +11,7 @@
 #include "discovery/SearchParsers.h"
 
 namespace {
-std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, std::string_view) {
+std::int32_t IgnoreRecord(const DeviceRecord&, std::int32_t, const RecordSender&) {
     return 0;
 }
 }  // namespace

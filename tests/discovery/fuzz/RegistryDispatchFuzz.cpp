@@ -1,6 +1,6 @@
 // Arbitrary sequences of found records dispatched into the registry, from a
 // few senders to a few addresses and identifiers, held after every step
-// against the plain list rules (tests/core/RegistryModel.h): the same
+// against the plain list rules (tests/support/RegistryModel.h): the same
 // entries, in the same order, with the same texts and numbers, and no sender
 // holding more entries than it may.
 #include <cstddef>
@@ -19,8 +19,10 @@ namespace {
 //           equal bytes is a flood of new addresses; the vendor (high 2
 //           bits);
 //   byte 2: the identifier (low 5 bits), the host name (bit 5), the
-//           sender (high 2 bits; 0 is a caller inside the program).
-DeviceRecord MakeStep(const std::uint8_t* step, std::size_t n, std::string& sender) {
+//           sender (high 2 bits; 0 is a caller inside the program, 3 the
+//           device at the record's address); on-link when byte 0's bit 3
+//           is set.
+DeviceRecord MakeStep(const std::uint8_t* step, std::size_t n, std::string& sender, bool& onLink) {
     static const std::uint32_t kTypes[] = {RECORD_TYPE_NONE,     RECORD_TYPE_RESPONSE, RECORD_TYPE_ALIVE,
                                            RECORD_TYPE_RESPONSE, RECORD_TYPE_BYEBYE,   3,
                                            RECORD_TYPE_ALIVE};
@@ -33,7 +35,10 @@ DeviceRecord MakeStep(const std::uint8_t* step, std::size_t n, std::string& send
     SetRecordText(record.szDeviceID, "id-" + std::to_string(step[2] & 31));
     SetRecordText(record.szHostName, (step[2] & 32) ? "box" : "router");
     const int senderIndex = step[2] >> 6;
-    sender = senderIndex == 0 ? std::string() : "198.18.1." + std::to_string(senderIndex);
+    sender = senderIndex == 0   ? std::string()
+             : senderIndex == 3 ? std::string(DeviceRecord::View(record.szIP))
+                                : "198.18.1." + std::to_string(senderIndex);
+    onLink = (step[0] & 8) != 0;
     return record;
 }
 
@@ -48,15 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeviceRegistry registry;
     RegistryModel model;
     std::string sender;
+    bool onLink = false;
     for (std::size_t at = 0; at + 3 <= size; at += 3) {
         if ((data[at] & 7) == 7) {
             registry.Clear();
             model.Clear();
             continue;
         }
-        const DeviceRecord record = MakeStep(data + at, at / 3, sender);
-        registry.DispatchDeviceRecord(record, 1900, sender);
-        model.Dispatch(record, sender);
+        const DeviceRecord record = MakeStep(data + at, at / 3, sender, onLink);
+        const RecordSender from{sender, onLink};
+        if (registry.DispatchDeviceRecord(record, 1900, from) != model.Dispatch(record, from))
+            __builtin_trap();
         if (!SameEntries(registry.Snapshot(), model.Snapshot())) __builtin_trap();
     }
     return 0;
