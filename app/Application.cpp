@@ -13,6 +13,7 @@
 #include "discovery/SearchManager.h"
 #include "mainwindow/ApplicationHost.h"
 #include "mainwindow/ScoutrelDlg.h"
+#include "platform/AccessibilityBridge.h"
 
 namespace {
 
@@ -48,7 +49,18 @@ BOOL CScoutrelApp::InitInstance() {
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
     CScoutrelHost host;
+    // The display answered the check, but the window system may still fail
+    // to start on it (a driver SDL cannot use): say so instead of running
+    // on without a window.
+    if (!host.IsReady()) {
+        std::fprintf(stderr, "scoutrel: the window system could not start: %s\n", host.Error().c_str());
+        m_nExitCode = 1;
+        return FALSE;
+    }
     host.SetNextActivation(launcher);
+    // Screen readers find the window on the accessibility bus; the bridge
+    // connects once the first picture is up, and not without a session bus.
+    platform::AccessibilityBridge accessibility(host);
 
     if (!CreateConfigFiles()) {
         const std::string text(GetConfigErrorMessage(GetLanguageIndex()));

@@ -23,6 +23,9 @@ if(NOT SCOUTREL_ENGINE_ONLY)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
   pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
   pkg_check_modules(PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2 fontconfig)
+  # The accessibility bus: ATK objects (the AT-SPI bridge library that puts
+  # them on the bus is loaded at run time, when there is a bus).
+  pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk)
   # Wayland: the compositor's own requests where SDL makes none (the window's
   # pixels with alpha, activation), from the activation protocol's
   # description turned into C by wayland-scanner.

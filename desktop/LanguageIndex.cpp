@@ -50,29 +50,32 @@ constexpr LanguageIndexEntry kLanguageIndexes[] = {
     {12, 0x0413}, {12, 0x0813},
 };
 
-// Per index 1..12: the layout document and the error message. Indexes 3, 5,
-// 7, 8 and 9 have no document of their own and use the English one; only
-// indexes 2 to 5 have a translated message.
+// Per index 1..12: the layout document, the error message and the close
+// button's name. Indexes 3, 5, 7, 8 and 9 have no document of their own and
+// use the English one; only indexes 2 to 5 have a translated message.
 struct LanguageResources {
     int layoutResourceId;
     std::string_view errorMessage;
+    std::string_view closeName;
 };
 
 constexpr std::string_view kEnglishError = "Failed to create the configuration file!";
 
+// The close button's name for screen readers is in the language of the
+// layout document (the button itself is a picture).
 constexpr LanguageResources kLanguageResources[] = {
-    {150, kEnglishError},                                     // 1 English
-    {149, "创建配置文件失败!"},                               // 2 Chinese (Simplified)
-    {150, "創建配置文件失敗!"},                               // 3 Chinese (Traditional)
-    {159, "設定ファイルの作成に失敗しました!"},               // 4 Japanese
-    {150, "Fehler beim Erstellen der Konfigurationsdatei!"},  // 5 German
-    {161, kEnglishError},                                     // 6 French
-    {150, kEnglishError},                                     // 7 Russian
-    {150, kEnglishError},                                     // 8 Korean
-    {150, kEnglishError},                                     // 9 Portuguese
-    {165, kEnglishError},                                     // 10 Spanish
-    {166, kEnglishError},                                     // 11 Italian
-    {169, kEnglishError},                                     // 12 Dutch
+    {150, kEnglishError, "Close"},                                     // 1 English
+    {149, "创建配置文件失败!", "关闭"},                                // 2 Chinese (Simplified)
+    {150, "創建配置文件失敗!", "Close"},                               // 3 Chinese (Traditional)
+    {159, "設定ファイルの作成に失敗しました!", "閉じる"},              // 4 Japanese
+    {150, "Fehler beim Erstellen der Konfigurationsdatei!", "Close"},  // 5 German
+    {161, kEnglishError, "Fermer"},                                    // 6 French
+    {150, kEnglishError, "Close"},                                     // 7 Russian
+    {150, kEnglishError, "Close"},                                     // 8 Korean
+    {150, kEnglishError, "Close"},                                     // 9 Portuguese
+    {165, kEnglishError, "Cerrar"},                                    // 10 Spanish
+    {166, kEnglishError, "Chiudi"},                                    // 11 Italian
+    {169, kEnglishError, "Sluiten"},                                   // 12 Dutch
 };
 
 const LanguageResources& ResourcesOf(unsigned languageIndex) {
@@ -128,4 +131,8 @@ int GetLayoutResourceId(unsigned languageIndex) {
 
 std::string_view GetConfigErrorMessage(unsigned languageIndex) {
     return ResourcesOf(languageIndex).errorMessage;
+}
+
+std::string_view GetCloseButtonName(unsigned languageIndex) {
+    return ResourcesOf(languageIndex).closeName;
 }

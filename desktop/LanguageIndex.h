@@ -31,3 +31,7 @@ int GetLayoutResourceId(unsigned languageIndex);
 // The message shown when the configuration folder cannot be written, in the
 // language of the index (English for the languages without a wording).
 std::string_view GetConfigErrorMessage(unsigned languageIndex);
+
+// What a screen reader calls the window's close button (a picture without a
+// text), in the language of the index's layout document.
+std::string_view GetCloseButtonName(unsigned languageIndex);

@@ -9,11 +9,13 @@
 #include "core/ControlEscapes.h"
 #include "core/DeviceRegistry.h"
 #include "desktop/DeviceActions.h"
+#include "desktop/LanguageIndex.h"
 #include "discovery/SearchManager.h"
 #include "layout/ConfigPaths.h"
 #include "layout/LayoutValueParsers.h"
 #include "layout/WndLayoutReader.h"
 #include "mainwindow/ScoutrelDlgCountdown.h"
+#include "platform/Clipboard.h"
 #include "platform/Graphics.h"
 #include "skin/CBasicButton.h"
 #include "skin/CBasicCtrl.h"
@@ -89,8 +91,24 @@ bool CScoutrelDlg::OnInitDialog() {
     platform::Window::SetText(kMainWindowTitle);
     SetupDeviceList();
     ReloadDeviceList();
+    DescribeControls();
+    // The keys work on the device list from the start.
+    if (m_pDeviceList != nullptr) m_pDeviceList->SetFocus();
     OnRefreshButton();
     return true;
+}
+
+void CScoutrelDlg::DescribeControls() {
+    // The countdown tells of progress: readers speak its changes as such.
+    if (m_pStatusText != nullptr) m_pStatusText->SetAccessibleRole(platform::AccessibleRole::StatusBar);
+    // The close button is a picture without a text of its own.
+    if (m_pCloseButton != nullptr && m_pCloseButton->AccessibleName().empty())
+        m_pCloseButton->SetAccessibleName(GetCloseButtonName(GetLanguageIndex()));
+    // The list draws no text of its own; the layout gives it one.
+    ControlLayout listLayout;
+    if (m_pDeviceList != nullptr && GetCtrlLayout(IDC_DEVICE_LIST, listLayout) == 0 &&
+        m_pDeviceList->AccessibleName().empty())
+        m_pDeviceList->SetAccessibleName(listLayout.strText);
 }
 
 void CScoutrelDlg::CreateLayoutCtrls() {
@@ -283,6 +301,24 @@ void CScoutrelDlg::OnDeviceListDblClick(std::intptr_t* pResult) {
     if (GetSelectedIndex() != -1) OnLoginButton();
 }
 
+void CScoutrelDlg::CopySelectedAddress() {
+    const int index = GetSelectedIndex();
+    if (index == -1) return;
+    platform::SetClipboardText(m_pDeviceList->GetItemText(index, 1));
+}
+
+bool CScoutrelDlg::OnKeyDown(int key, std::uint32_t flags) {
+    if (key == platform::VK_F5) {
+        if (m_pRefreshButton != nullptr && m_pRefreshButton->IsEnabled()) OnRefreshButton();
+        return true;
+    }
+    if (key == 'C' && (flags & platform::MK_CONTROL) != 0) {
+        CopySelectedAddress();
+        return true;
+    }
+    return CBasicNoneBorderDlg::OnKeyDown(key, flags);
+}
+
 std::intptr_t CScoutrelDlg::OnRaiseMainWindow(std::uintptr_t, std::intptr_t) {
     // Brought to the front without moving or sizing.
     BringToFront();
@@ -314,8 +350,13 @@ bool CScoutrelDlg::OnNotify(platform::NotifyHeader& header, std::intptr_t* resul
             OnDeviceListClick(result);
             return true;
         }
-        if (header.code == platform::NM_DBLCLK) {
+        if (header.code == platform::NM_DBLCLK || header.code == platform::NM_RETURN) {
             OnDeviceListDblClick(result);
+            return true;
+        }
+        // A row chosen with the keys (or by a screen reader) counts as a click.
+        if (header.code == platform::LVN_ITEMCHANGED) {
+            OnDeviceListClick(result);
             return true;
         }
     }

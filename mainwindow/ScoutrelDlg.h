@@ -83,6 +83,11 @@ public:
     void OnStorageButton();
     void OnDeviceListClick(std::intptr_t* pResult);
     void OnDeviceListDblClick(std::intptr_t* pResult);
+    // Ctrl+C: the selected row's address onto the clipboard.
+    void CopySelectedAddress();
+    // What the controls are to a screen reader, where the layout does not
+    // say: the countdown is a status text, the close button is named.
+    void DescribeControls();
     std::intptr_t OnRaiseMainWindow(std::uintptr_t wParam, std::intptr_t lParam);
     void OnNetworkSearched();
 
@@ -110,6 +115,12 @@ protected:
     void OnTimer(std::uintptr_t id) override;
     bool OnCommand(int id, int code, platform::Window* from) override;
     bool OnNotify(platform::NotifyHeader& header, std::intptr_t* result) override;
+    // F5 is Refresh while Refresh is enabled; Ctrl+C copies the address.
+    bool OnKeyDown(int key, std::uint32_t flags) override;
+    // Enter belongs to the focused control (a row opens its page, a button
+    // is pressed); on the window itself it does nothing, so it never ends
+    // the program.
+    void OnOK() override {}
 
 private:
     DeviceRegistry& Registry() const;

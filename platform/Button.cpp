@@ -8,6 +8,7 @@ namespace platform {
 std::intptr_t Button::HandleMessage(const Message& message) {
     if (message.id == BM_SETCHECK) return OnSetCheck(static_cast<int>(message.wParam));
     if (message.id == BM_GETCHECK) return OnGetCheck();
+    if (message.id == BM_CLICK) return Press() ? 1 : 0;
     return Window::HandleMessage(message);
 }
 
@@ -83,7 +84,13 @@ void Button::OnLButtonUp(std::uint32_t flags, Point point) {
 
 bool Button::OnKeyDown(int key, std::uint32_t flags) {
     (void)flags;
-    if (key != VK_SPACE) return false;
+    if (key != VK_SPACE && key != VK_RETURN) return false;
+    Click();
+    return true;
+}
+
+bool Button::Press() {
+    if (!IsCreated() || !IsEnabledInTree()) return false;
     Click();
     return true;
 }

@@ -2,10 +2,9 @@
 // Push button. The button itself owns its behaviour: it looks pressed while
 // the left button is held over it, clicks when released inside, and then
 // tells its parent WM_COMMAND / BN_CLICKED. A disabled button ignores the
-// mouse. With the BS_OWNERDRAW type it does not draw itself: its paint asks
-// the parent with WM_DRAWITEM (pressed and disabled bits in the request),
-// and the parent's default handling hands the request back to DrawItem,
-// which a skinned button overrides.
+// mouse. Space and Enter press the focused button. With the BS_OWNERDRAW type it does not draw itself: its
+// paint asks the parent with WM_DRAWITEM (pressed and disabled bits in the request), and the parent's default
+// handling hands the request back to DrawItem, which a skinned button overrides.
 #include "platform/Window.h"
 
 namespace platform {
@@ -19,6 +18,12 @@ public:
     bool IsPressed() const { return pressed_; }
     int GetCheck() { return static_cast<int>(Send(BM_GETCHECK)); }
     void SetCheck(int state) { Send(BM_SETCHECK, static_cast<std::uintptr_t>(state)); }
+    // Clicks the button as a release over it does, when it is enabled
+    // (Space and Enter on the focused button, a screen reader's action).
+    // Returns whether it clicked.
+    bool Press();
+    // Tab stops at every button.
+    bool TakesFocus() const override { return true; }
 
     std::intptr_t HandleMessage(const Message& message) override;
 
@@ -42,6 +47,7 @@ protected:
     void OnSetText(std::string_view text) override;
     void OnKillFocus() override;
     std::string_view DefaultClassName() const override { return classes::Button; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::PushButton; }
 
 private:
     void Click();

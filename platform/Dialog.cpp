@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include "platform/FocusOrder.h"
 #include "platform/Graphics.h"
 #include "platform/Host.h"
 
@@ -57,7 +58,10 @@ void Dialog::EndDialog(int result) {
 }
 
 bool Dialog::OnKeyDown(int key, std::uint32_t flags) {
-    (void)flags;
+    if (key == VK_TAB) {
+        MoveFocus(*this, (flags & MK_SHIFT) != 0);
+        return true;
+    }
     if (key == VK_RETURN) {
         OnOK();
         return true;

@@ -2,7 +2,10 @@
 // A top-level dialog window: created by DoModal (which runs a modal loop
 // until EndDialog) or by CreateModeless. Enter ends it with IDOK and
 // Escape with IDCANCEL (OnOK, OnCancel), as do the commands IDOK and
-// IDCANCEL and WM_CLOSE (as Cancel).
+// IDCANCEL and WM_CLOSE (as Cancel). Enter reaches the dialog only when
+// the focused control leaves it alone: a focused button is pressed by it.
+// Tab and Shift+Tab move the focus through the controls in screen order
+// (FocusOrder.h).
 #include "platform/Window.h"
 
 namespace platform {

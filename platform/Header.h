@@ -45,6 +45,7 @@ protected:
     virtual void OnLayout(HeaderLayout& layout);
     void OnPaint(DeviceContext& dc) override;
     std::string_view DefaultClassName() const override { return classes::Header; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::Hidden; }
 
 private:
     std::vector<HeaderItem> items_;

@@ -221,7 +221,15 @@ void Host::KeyDown(int key, std::uint32_t keyFlags) {
                 break;
             }
     }
-    if (target) target->Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key), keyFlags);
+    // A focused control that was disabled since (a button that started a
+    // search) hands its keys to the nearest enabled window above it, so
+    // Tab and Escape still work.
+    while (target && !target->IsTopLevel() && !target->IsEnabled() && target->Parent())
+        target = target->Parent();
+    if (!target) return;
+    // From the first key on, the focused control shows where the keys go.
+    target->ShowFocusCues();
+    target->Send(WM_KEYDOWN, static_cast<std::uintptr_t>(key), keyFlags);
 }
 
 bool Host::IsWindowDragPoint(Point screen) const {
@@ -290,11 +298,16 @@ void Host::SetFocus(Window* window) {
     Window* old = focus_.Get();
     if (old == window) return;
     focus_ = window ? window->Ref() : WindowRef();
+    // Both controls redraw their focus cue, if their window shows cues.
+    if (old && old->FocusCuesShown()) old->Invalidate();
+    if (window && window->FocusCuesShown()) window->Invalidate();
     if (old) old->Send(WM_KILLFOCUS);
     if (window && focus_.Get() == window) window->Send(WM_SETFOCUS);
+    if (window && focus_.Get() == window) NotifyAccessible(*window, AccessibleEvent::FocusChanged);
 }
 
 void Host::WindowDestroyed(Window& window) {
+    NotifyAccessible(window, AccessibleEvent::Destroyed);
     if (capture_.Get() == &window) capture_ = WindowRef();
     if (focus_.Get() == &window) focus_ = WindowRef();
     if (hot_.Get() == &window) hot_ = WindowRef();
@@ -398,8 +411,26 @@ void Host::RunModalLoop(const WindowRef& window, const bool* ended) {
         if (did || !posted_.empty()) continue;
         auto timeout = MsUntilNextDeadline();
         if (timeout && *timeout == 0) continue;
-        if (!WaitForInput(timeout)) break;
+        // Copied: a source may go away while it handles its events.
+        const std::vector<LoopSource*> sources = loopSources_;
+        for (LoopSource* source : sources)
+            if (std::optional<std::uint64_t> limit = source->BeforeWait();
+                limit && (!timeout || *limit < *timeout))
+                timeout = limit;
+        const bool inputCanCome = WaitForInput(timeout);
+        for (LoopSource* source : sources)
+            if (std::find(loopSources_.begin(), loopSources_.end(), source) != loopSources_.end())
+                source->AfterWait();
+        if (!inputCanCome) break;
     }
+}
+
+void Host::AddLoopSource(LoopSource* source) {
+    loopSources_.push_back(source);
+}
+
+void Host::RemoveLoopSource(LoopSource* source) {
+    std::erase(loopSources_, source);
 }
 
 // --- Painting -------------------------------------------------------------------------------

@@ -92,6 +92,22 @@ public:
     // windows ask this before the press reaches the program.
     bool IsWindowDragPoint(Point screen) const;
 
+    // --- Other event sources ---------------------------------------------------
+    // A source of events besides the window system that the loop serves on
+    // this thread (a library's main context). Before each wait the loop asks
+    // it how long it may sleep at most, after the wait it lets it handle what
+    // arrived. A source that watches descriptors from a helper thread ends
+    // the wait early with WakeFromAnyThread.
+    struct LoopSource {
+        virtual ~LoopSource() = default;
+        virtual std::optional<std::uint64_t> BeforeWait() = 0;
+        virtual void AfterWait() = 0;
+    };
+    void AddLoopSource(LoopSource* source);
+    void RemoveLoopSource(LoopSource* source);
+    // Ends the current wait for input early; safe from any thread.
+    virtual void WakeFromAnyThread() {}
+
     // Top-level windows, back to front.
     const std::vector<Window*>& TopLevels() const { return topLevels_; }
 
@@ -165,6 +181,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Tracking> tracking_;
     std::vector<InputObserver*> observers_;
+    std::vector<LoopSource*> loopSources_;
     std::vector<std::unique_ptr<Window>> graveyard_;
     WindowRef capture_;
     WindowRef focus_;

@@ -55,6 +55,7 @@ int ListView::InsertItem(int index, std::string_view text) {
     if (focusItem_ >= index) ++focusItem_;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return index;
 }
 
@@ -68,6 +69,7 @@ int ListView::InsertItems(int index, std::vector<std::vector<std::string>> rows)
     if (focusItem_ >= index) focusItem_ += static_cast<int>(inserted.size());
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return index;
 }
 
@@ -77,6 +79,7 @@ bool ListView::SetItemText(int item, int subItem, std::string_view text) {
     if (static_cast<int>(texts.size()) <= subItem) texts.resize(subItem + 1);
     texts[subItem] = std::string(text);
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return true;
 }
 
@@ -95,6 +98,7 @@ bool ListView::DeleteItem(int item) {
         --focusItem_;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
     return true;
 }
 
@@ -104,6 +108,7 @@ void ListView::DeleteAllItems() {
     topIndex_ = 0;
     LayoutChildren();
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::RowsChanged);
 }
 
 std::uint32_t ListView::GetItemState(int item, std::uint32_t mask) const {
@@ -121,6 +126,7 @@ bool ListView::SetItemState(int item, std::uint32_t state, std::uint32_t mask) {
         return false;
     }
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::SelectionChanged);
     return true;
 }
 
@@ -145,6 +151,7 @@ void ListView::SelectOnly(int item) {
     }
     if (item >= 0) focusItem_ = item;
     Invalidate();
+    NotifyAccessible(*this, AccessibleEvent::SelectionChanged);
 }
 
 // --- Looks ---------------------------------------------------------------------------
@@ -441,6 +448,14 @@ bool ListView::OnMouseWheel(std::uint32_t flags, int delta, Point screenPoint) {
 
 bool ListView::OnKeyDown(int key, std::uint32_t flags) {
     (void)flags;
+    if (key == VK_RETURN) {
+        // Enter is the list's own key, rows or not: the parent hears
+        // NM_RETURN with the focused row, as it hears a double-click.
+        ListViewNotify notify;
+        notify.item = focusItem_;
+        NotifyParent(NM_RETURN, notify);
+        return true;
+    }
     if (GetItemCount() == 0) return false;
     int current = focusItem_;
     int target;
@@ -466,13 +481,18 @@ bool ListView::OnKeyDown(int key, std::uint32_t flags) {
         default:
             return false;
     }
-    target = std::clamp(target, 0, GetItemCount() - 1);
-    SelectOnly(target);
-    EnsureVisible(target);
-    ListViewNotify notify;
-    notify.item = target;
-    NotifyParent(LVN_ITEMCHANGED, notify);
+    SelectByKey(target);
     return true;
+}
+
+void ListView::SelectByKey(int item) {
+    if (GetItemCount() == 0) return;
+    item = std::clamp(item, 0, GetItemCount() - 1);
+    SelectOnly(item);
+    EnsureVisible(item);
+    ListViewNotify notify;
+    notify.item = item;
+    NotifyParent(LVN_ITEMCHANGED, notify);
 }
 
 void ListView::OnVScroll(int code, int position, Window* scrollBar) {
@@ -537,6 +557,15 @@ std::intptr_t ListView::HandleMessage(const Message& m) {
             return extendedStyle_;
         case LVM_GETHEADER:
             return HeaderReply::Pack(header_);
+        case LVM_ACTIVATEITEM: {
+            const int item = static_cast<int>(m.wParam);
+            if (item < 0 || item >= GetItemCount() || !IsEnabledInTree()) return 0;
+            SelectByKey(item);
+            ListViewNotify notify;
+            notify.item = item;
+            NotifyParent(NM_RETURN, notify);
+            return 1;
+        }
         default:
             return Window::HandleMessage(m);
     }

@@ -5,10 +5,12 @@
 // LVS_EX_FULLROWSELECT, else the first column), an empty place clears the
 // selection, and the parent hears NM_CLICK on release and NM_DBLCLK on a
 // double-click, after the selection changed, also on empty places. Up,
-// Down, Home, End, Page Up and Page Down move the selection. When the rows
-// do not fit, a vertical scroll bar appears (the list sets WS_VSCROLL and
-// recomputes its frame; a derived list whose WM_NCCALCSIZE takes the bit
-// away never gets one) and the wheel scrolls three rows a notch.
+// Down, Home, End, Page Up and Page Down move the selection (the parent
+// hears LVN_ITEMCHANGED), and Enter sends NM_RETURN; Tab stops at a list.
+// When the rows do not fit, a vertical scroll bar appears (the list sets
+// WS_VSCROLL and recomputes its frame; a derived list whose WM_NCCALCSIZE
+// takes the bit away never gets one) and the wheel scrolls three rows a
+// notch.
 //
 // A derived list can take over the header window (UseHeader) to draw it
 // itself, and can draw its own rows by overriding OnPaint.
@@ -77,6 +79,14 @@ public:
     // (LVNI_SELECTED), or -1.
     int GetNextItem(int start, std::uint32_t flags) const;
     int GetSelectedCount() const;
+    // The row the keys move from (-1 before any): the last clicked or
+    // selected by key.
+    int FocusedItem() const { return focusItem_; }
+    // Selects one row as a key does (the others lose the selection), shows
+    // it, and tells the parent LVN_ITEMCHANGED.
+    void SelectByKey(int item);
+    // Tab stops at a list.
+    bool TakesFocus() const override { return true; }
 
     // --- Looks -------------------------------------------------------------------
     std::uint32_t GetExtendedStyle() const { return extendedStyle_; }
@@ -121,6 +131,7 @@ protected:
     void OnVScroll(int code, int position, Window* scrollBar) override;
     void OnChildRemoved(Window* child) override;
     bool WantsDoubleClicks() const override { return true; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::Table; }
     std::string_view DefaultClassName() const override { return classes::ListView; }
 
     // Draws one row (background, cells, grid) into g at rect.

@@ -72,6 +72,7 @@ inline constexpr MessageId WM_USER = 0x0400;
 // Button requests.
 inline constexpr MessageId BM_GETCHECK = 0x00F0;
 inline constexpr MessageId BM_SETCHECK = 0x00F1;
+inline constexpr MessageId BM_CLICK = 0x00F5;  // presses the button when it is enabled
 
 // List view requests (0x1000 upward).
 inline constexpr MessageId LVM_SETBKCOLOR = 0x1001;
@@ -83,6 +84,9 @@ inline constexpr MessageId LVM_SETITEMSTATE = 0x102B;              // ItemStateM
 inline constexpr MessageId LVM_GETITEMSTATE = 0x102C;              // wParam: item, lParam: mask
 inline constexpr MessageId LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;  // wParam: mask, lParam: bits
 inline constexpr MessageId LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
+// The toolkit's own: selects row wParam as a key does and activates it as
+// Enter does (NM_RETURN), for a screen reader's "activate".
+inline constexpr MessageId LVM_ACTIVATEITEM = 0x10F0;
 
 // Header requests (0x1200 upward).
 inline constexpr MessageId HDM_GETITEMCOUNT = 0x1200;
@@ -127,6 +131,9 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_F5 = 0x74;
+// Letter keys are their capital letter's code, 'A' (0x41) to 'Z' (0x5A),
+// whatever the shift state; Ctrl+C is 'C' with MK_CONTROL in the flags.
 
 // Dialog results.
 inline constexpr int IDOK = 1;

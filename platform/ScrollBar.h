@@ -53,6 +53,7 @@ protected:
     void OnTimer(std::uintptr_t id) override;
     bool WantsDoubleClicks() const override { return true; }
     std::string_view DefaultClassName() const override { return classes::ScrollBar; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::Hidden; }
 
 private:
     int Length() const;

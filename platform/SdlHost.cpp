@@ -49,7 +49,10 @@ int KeyCodeOf(SDL_Keycode key) {
             return VK_SPACE;
         case SDLK_TAB:
             return VK_TAB;
+        case SDLK_F5:
+            return VK_F5;
         default:
+            if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
             return 0;
     }
 }
@@ -511,6 +514,13 @@ bool SdlHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
     HandleEvent(event);
     while (SDL_PollEvent(&event)) HandleEvent(event);
     return true;
+}
+
+void SdlHost::WakeFromAnyThread() {
+    // Any event ends SDL_WaitEvent; one of no registered type is ignored.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }
 
 void SdlHost::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {

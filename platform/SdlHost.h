@@ -52,6 +52,7 @@ public:
 
     std::uint64_t NowMs() const override;
     void ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) override;
+    void WakeFromAnyThread() override;
 
     void TopLevelCreated(Window& window) override;
     void TopLevelDestroyed(Window& window) override;

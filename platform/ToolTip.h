@@ -37,6 +37,7 @@ protected:
     void OnTimer(std::uintptr_t id) override;
     int OnNcHitTest(Point screenPoint) override;
     std::string_view DefaultClassName() const override { return classes::ToolTip; }
+    AccessibleRole DefaultAccessibleRole() const override { return AccessibleRole::Hidden; }
 
 private:
     struct Tool {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FocusOrder.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
 #include "platform/Host.h"
@@ -205,6 +206,12 @@ void Window::SetText(std::string_view text) {
     text_ = std::string(text);
     OnSetText(text_);
     if (created_ && IsTopLevel()) GetHost().TopLevelTitleChanged(*this);
+    if (created_) NotifyAccessible(*this, AccessibleEvent::NameChanged);
+}
+
+void Window::SetAccessibleName(std::string_view name) {
+    accessibleName_ = std::string(name);
+    if (created_) NotifyAccessible(*this, AccessibleEvent::NameChanged);
 }
 
 // --- Geometry ------------------------------------------------------------
@@ -335,6 +342,7 @@ void Window::Show(int showCommand) {
         Invalidate();
     }
     if (IsTopLevel()) host.TopLevelShown(*this, show);
+    if (self) NotifyAccessible(*this, AccessibleEvent::StateChanged);
 }
 
 bool Window::IsShownInTree() const {
@@ -355,10 +363,15 @@ void Window::Enable(bool enable) {
     if (!enable) {
         if (Window* capture = host.Capture(); capture && (capture == this || IsAncestorOf(capture)))
             host.SetCapture(nullptr);
-        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus)))
-            host.SetFocus(nullptr);
+        if (Window* focus = host.Focus(); focus && (focus == this || IsAncestorOf(focus))) {
+            // Someone working with the keys keeps a focus: it moves on to the
+            // next stop, as Tab would move it.
+            Window* top = TopLevel();
+            host.SetFocus(top && FocusCuesShown() ? NextInFocusOrder(*top, focus, false) : nullptr);
+        }
     }
     Send(WM_ENABLE, enable ? 1 : 0);
+    NotifyAccessible(*this, AccessibleEvent::StateChanged);
 }
 
 bool Window::IsEnabledInTree() const {
@@ -375,6 +388,19 @@ bool Window::HasFocus() const {
 }
 Window* Window::Focus() {
     return Host::Current().Focus();
+}
+void Window::ShowFocusCues() {
+    Window* top = TopLevel();
+    if (!top || top->focusCues_) return;
+    top->focusCues_ = true;
+    if (Window* focus = Focus(); focus && focus->TopLevel() == top) focus->Invalidate();
+}
+bool Window::FocusCuesShown() const {
+    const Window* top = TopLevel();
+    return top && top->focusCues_;
+}
+bool Window::ShowsFocusCue() const {
+    return HasFocus() && FocusCuesShown() && IsEnabledInTree();
 }
 void Window::SetCapture() {
     GetHost().SetCapture(this);

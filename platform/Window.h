@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AccessibleEvents.h"
 #include "platform/Color.h"
 #include "platform/DeviceContext.h"
 #include "platform/Geometry.h"
@@ -184,6 +185,17 @@ public:
     void SetFocus();
     bool HasFocus() const;
     static Window* Focus();
+    // Whether Tab stops at this window (see FocusOrder.h). The default is
+    // the WS_TABSTOP bit; controls that take keys (buttons, lists) say yes.
+    virtual bool TakesFocus() const { return (style_ & WS_TABSTOP) != 0; }
+    // Focus cues are drawn only once a key has been used in a top-level
+    // window, so a window used with the pointer alone keeps its look.
+    // ShowFocusCues turns them on for this window's top-level window.
+    void ShowFocusCues();
+    bool FocusCuesShown() const;
+    // The control has the focus, is enabled, and its window shows cues: it
+    // draws its focus cue.
+    bool ShowsFocusCue() const;
     void SetCapture();
     void ReleaseCapture();
     bool HasCapture() const;
@@ -197,6 +209,18 @@ public:
     // Raises the top-level window to the front of the screen.
     void BringToFront();
     void SetIcon(const Picture* icon);
+
+    // --- Accessibility (AccessibleEvents.h) ------------------------------------
+    // What a screen reader calls the window and what it is. The owner of a
+    // control may describe it itself (a close button drawn as a picture has
+    // no text of its own); otherwise the class says (DefaultAccessibleRole,
+    // AccessibleText).
+    AccessibleRole GetAccessibleRole() const {
+        return accessibleRole_ ? *accessibleRole_ : DefaultAccessibleRole();
+    }
+    void SetAccessibleRole(AccessibleRole role) { accessibleRole_ = role; }
+    std::string AccessibleName() const { return accessibleName_ ? *accessibleName_ : AccessibleText(); }
+    void SetAccessibleName(std::string_view name);
 
     // --- Painting -------------------------------------------------------------
     void Invalidate(bool erase = true);
@@ -330,6 +354,14 @@ protected:
     virtual Style PreCreateStyle(Style style) const { return style; }
     // The class name used by Create() when none was given.
     virtual std::string_view DefaultClassName() const { return classes::Window; }
+    // What the window is to a screen reader: a top-level window a frame,
+    // other windows a panel, unless the class knows better.
+    virtual AccessibleRole DefaultAccessibleRole() const {
+        return IsTopLevel() ? AccessibleRole::Frame : AccessibleRole::Unknown;
+    }
+    // The text a screen reader reads as the window's name: its text, unless
+    // the class draws another.
+    virtual std::string AccessibleText() const { return text_; }
 
 private:
     friend class Host;
@@ -364,6 +396,9 @@ private:
     const Font* font_ = nullptr;
     bool needsPaint_ = false;
     bool needsErase_ = false;
+    bool focusCues_ = false;
+    std::optional<AccessibleRole> accessibleRole_;
+    std::optional<std::string> accessibleName_;
 };
 
 }  // namespace platform

@@ -28,11 +28,17 @@ packages=(
   # The desktop's mounts (GIO's volume monitor).
   libglib2.0-dev
   fonts-dejavu-core fonts-noto-cjk fonts-arphic-uming fonts-ipafont-mincho
+  # The window on the accessibility bus: ATK objects, and the bridge library
+  # that puts them on AT-SPI (loaded at run time when there is a bus).
+  libatk1.0-dev libatk-bridge2.0-0
   # Tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   # The start-up benchmark's first-paint watcher (the X damage extension).
   libxdamage-dev
   xvfb xauth xdotool x11-utils iproute2 libcap2-bin procps psmisc
+  # Keyboard and screen-reader tests: the clipboard read back, a private
+  # session bus with the accessibility bus, and the reader's own library.
+  xclip dbus-daemon at-spi2-core python3-pyatspi
   # A real window manager for the window tests that move the window.
   openbox
   # A Wayland compositor for the window tests on Wayland: sway headless,

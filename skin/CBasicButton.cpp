@@ -2,6 +2,7 @@
 
 #include "platform/WindowClass.h"
 #include "skin/ButtonTextPlacement.h"
+#include "skin/FocusCue.h"
 
 using platform::DeviceContext;
 using platform::DrawItemRequest;
@@ -107,6 +108,9 @@ void CBasicButton::DrawButton(DrawItemRequest& request) {
             DrawStatusImage(g, index);
         }
         DrawButtonText(g, request);
+        if (ShowsFocusCue()) {
+            DrawFocusCue(g, client);
+        }
     }
     request.dc->Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }

@@ -40,6 +40,12 @@ public:
     BOOL m_bChecked = FALSE;
 
 protected:
+    // To a screen reader: the drawn text is the name, and a change of it is
+    // told at once (the countdown speaks its seconds).
+    std::string AccessibleText() const override { return DrawnTextOr(Text()); }
+    void OnFrameTextChanged() override {
+        if (IsCreated()) platform::NotifyAccessible(*this, platform::AccessibleEvent::NameChanged);
+    }
     // Every skinned button is owner-drawn, whatever style the layout gives:
     // the owner-draw type is ORed in before the window is made, so the low
     // four bits read 0xB for every style keyword a layout can use.

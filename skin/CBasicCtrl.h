@@ -45,6 +45,15 @@ public:
     BOOL m_bHover = FALSE;
 
 protected:
+    platform::AccessibleRole DefaultAccessibleRole() const override {
+        return platform::AccessibleRole::Label;
+    }
+    // To a screen reader: the drawn text is the name, and a change of it is
+    // told at once (the countdown speaks its seconds).
+    std::string AccessibleText() const override { return DrawnTextOr(Text()); }
+    void OnFrameTextChanged() override {
+        if (IsCreated()) platform::NotifyAccessible(*this, platform::AccessibleEvent::NameChanged);
+    }
     void OnPaint(platform::DeviceContext& dc) override;
     bool OnEraseBackground(platform::DeviceContext& dc) override;
     void OnLButtonDown(std::uint32_t flags, platform::Point point) override;

@@ -1,6 +1,7 @@
 #include "skin/CBasicDrawListCtrl.h"
 
 #include "platform/Graphics.h"
+#include "skin/FocusCue.h"
 
 CBasicDrawListCtrl::CBasicDrawListCtrl() = default;
 
@@ -30,6 +31,11 @@ void CBasicDrawListCtrl::OnPaint(platform::DeviceContext& dc) {
     const platform::Rect client = ClientRect();
     platform::MemoryDC memory(dc, client.Width(), client.Height());
     DrawList(memory);
+    // Self-drawn lists place their rows themselves: the cue frames the list.
+    if (ShowsFocusCue()) {
+        platform::Graphics g(memory);
+        DrawFocusCue(g, client);
+    }
     dc.Copy(0, 0, client.Width(), client.Height(), memory, 0, 0);
 }
 

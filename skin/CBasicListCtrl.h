@@ -20,6 +20,8 @@ public:
     using platform::ListView::SetTextColor;
 
 protected:
+    // The layout's text names the list for a screen reader.
+    std::string AccessibleText() const override { return DrawnTextOr(Text()); }
     void OnNcCalcSize(platform::Rect& proposedClient) override;
     // Draws the border only; the list view's own frame is never drawn.
     void OnNcPaint(platform::DeviceContext& windowDc) override;

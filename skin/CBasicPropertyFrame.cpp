@@ -120,6 +120,11 @@ void CBasicPropertyFrame::SetTextColor(COLORREF color) {
 void CBasicPropertyFrame::SetText(std::string_view text, int x, int y) {
     m_strText = std::string(text);
     m_ptTextOffset = Point{x, y};
+    OnFrameTextChanged();
+}
+
+std::string CBasicPropertyFrame::DrawnTextOr(const std::string& fallback) const {
+    return m_strText && !m_strText->empty() ? *m_strText : fallback;
 }
 
 void CBasicPropertyFrame::SetTextFont(const std::string& faceName, int size) {

@@ -60,6 +60,9 @@ public:
     void SetBGColor(COLORREF color);
     void SetTextColor(COLORREF color);
     void SetText(std::string_view text, int x, int y);
+    // The drawn text when there is one, else fallback (a window's own text):
+    // what a screen reader reads as the control's name.
+    std::string DrawnTextOr(const std::string& fallback) const;
     // Face name and size in pixels.
     void SetTextFont(const std::string& faceName, int size);
     // A tooltip owned by hCtrl that shows text while the pointer rests on it.
@@ -82,6 +85,9 @@ public:
     }
     // Whether there is a text and a font it can be drawn with.
     bool HasDrawableText() const;
+
+    // Called after SetText; a control tells its screen reader here.
+    virtual void OnFrameTextChanged() {}
 
     // Fields, with their initial values.
     std::unique_ptr<platform::MemoryDC> m_dcBGSnapshot;

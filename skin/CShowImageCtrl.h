@@ -11,4 +11,9 @@ public:
     void DrawCtrl(platform::DeviceContext& dc) override;
     // Registers the window class; the constructor does it too.
     static void RegisterWindowClass();
+
+protected:
+    platform::AccessibleRole DefaultAccessibleRole() const override {
+        return platform::AccessibleRole::Image;
+    }
 };

@@ -1,5 +1,10 @@
 #include "skin/CStandardListCtrl.h"
 
+#include <algorithm>
+
+#include "platform/Graphics.h"
+#include "skin/FocusCue.h"
+
 CStandardListCtrl::CStandardListCtrl() = default;
 
 // The header object is destroyed before the list window; the list then
@@ -43,4 +48,25 @@ void CStandardListCtrl::SetHeaderTextColor(COLORREF color) {
 void CStandardListCtrl::SetHeaderHeightScale(float scale) {
     m_wndHeader.m_fHeightScale = scale;
     LayoutChildren();
+}
+
+void CStandardListCtrl::OnPaint(platform::DeviceContext& dc) {
+    CBasicListCtrl::OnPaint(dc);
+    if (!ShowsFocusCue()) {
+        return;
+    }
+    const platform::Rect rows = RowsRect();
+    const int item = FocusedItem();
+    platform::Rect cue = rows;
+    if (item >= 0 && item < GetItemCount()) {
+        cue = ItemRect(item);
+        // Full-row lists frame the row up to the last column, as far as it is shown.
+        cue.right = std::min(cue.right, rows.right);
+        if (cue.top < rows.top || cue.bottom > rows.bottom) {
+            return;  // scrolled out of view
+        }
+    }
+    platform::Graphics g(dc);
+    g.IntersectClip(rows);
+    DrawFocusCue(g, cue);
 }

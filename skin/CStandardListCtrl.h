@@ -10,6 +10,8 @@
 // the header picture and separator with m_wndHeader.SetBGImage and
 // m_wndHeader.SetClipImage; the header text with SetHeaderFont and
 // SetHeaderTextColor; its height factor with SetHeaderHeightScale.
+// With the focus and focus cues shown, the focused row wears the skin's
+// focus cue.
 #include "skin/CBasicListCtrl.h"
 #include "skin/CStandardHeaderCtrl.h"
 
@@ -30,6 +32,9 @@ public:
 
 protected:
     int OnCreate() override;
+    // The rows as the list view draws them, then the focus cue around the
+    // focused row (around the rows area before any row has been chosen).
+    void OnPaint(platform::DeviceContext& dc) override;
     // The header is measured with the list's font, as the list view's own
     // header would be.
     void OnSetFont(const platform::Font* font, bool redraw) override;

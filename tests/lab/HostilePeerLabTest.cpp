@@ -145,7 +145,10 @@ TEST(HostileNetwork, AGoodbyeFloodAgainstAFullListLeavesTheSearchAnswering) {
         StartSimulator(lab.Device(2), {"--only", "ssdp", "--no-alive", "--delay", "3000", "--id", "real-s"});
     Process list = StartScoutrel({"--list", "--json", "--wait", "5"});
     std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(StartForgedFlood(lab.Device(1), "alive", kForgedFrom, 2000).Wait(30s), 0);
+    // The announcements that fill the list come at a pace the socket's
+    // buffer takes even on a loaded machine, so that every pool place is
+    // taken before the goodbyes start.
+    ASSERT_EQ(StartForgedFlood(lab.Device(1), "alive", kForgedFrom, 2000, 1, 2000).Wait(30s), 0);
     // Goodbyes for those identifiers from other forged senders, 20,000 a
     // second, until the search ends: not one of them may remove an entry.
     Process goodbyes = StartForgedFlood(lab.Device(1), "byebye", kOtherForgedFrom, 20000, 5, 20000);

@@ -8,6 +8,7 @@
 
 #include "core/DeviceRegistry.h"
 #include "mainwindow/ScoutrelDlg.h"
+#include "platform/Clipboard.h"
 #include "platform/HeadlessHost.h"
 #include "skin/CBasicButton.h"
 #include "skin/CBasicCtrl.h"
@@ -290,18 +291,19 @@ TEST_F(MainWindowTest, CloseButtonEndsTheDialog) {
     EXPECT_EQ(dialog->Result(), platform::IDCANCEL);
 }
 
-// Both default dialog commands end the window, whichever control holds the
-// keyboard after a click: Enter with IDOK, Escape with IDCANCEL.
-TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus) {
+// Escape ends the window whichever control holds the keyboard; Enter never
+// does: in the list it opens the chosen row's page (none without a row),
+// and it is not the window's own key.
+TEST_F(MainWindowTest, EscapeEndsTheWindowAndEnterNeverDoes) {
     struct Case {
         int key;
-        int result;
+        bool ends;
         const char* focus;  // "list" after a row click, "none" without a click
     } cases[] = {
-        {platform::VK_ESCAPE, platform::IDCANCEL, "list"},
-        {platform::VK_ESCAPE, platform::IDCANCEL, "none"},
-        {platform::VK_RETURN, platform::IDOK, "list"},
-        {platform::VK_RETURN, platform::IDOK, "none"},
+        {platform::VK_ESCAPE, true, "list"},
+        {platform::VK_ESCAPE, true, "none"},
+        {platform::VK_RETURN, false, "list"},
+        {platform::VK_RETURN, false, "none"},
     };
     for (const Case& c : cases) {
         Open();
@@ -314,11 +316,80 @@ TEST_F(MainWindowTest, EnterAndEscapeEndTheWindowFromAnyFocus) {
         }
         host.KeyDown(c.key);
         host.Pump();
-        EXPECT_TRUE(dialog->HasEnded()) << c.key << " " << c.focus;
-        EXPECT_EQ(dialog->Result(), c.result) << c.key << " " << c.focus;
+        EXPECT_EQ(dialog->HasEnded(), c.ends) << c.key << " " << c.focus;
+        if (c.ends) {
+            EXPECT_EQ(dialog->Result(), platform::IDCANCEL) << c.focus;
+        }
+        const std::vector<std::string> opened = c.key == platform::VK_RETURN && std::string(c.focus) == "list"
+                                                    ? std::vector<std::string>{"198.18.1.1"}
+                                                    : std::vector<std::string>{};
+        EXPECT_EQ(webPages, opened) << c.key << " " << c.focus;
+        webPages.clear();
         dialog.reset();
         host.Advance(600);
     }
+}
+
+// The whole window with keys alone: the list has the keyboard from the
+// start, Down chooses a row and enables its buttons as a click does, Ctrl+C
+// copies its address, Enter opens it, Tab reaches Log In (passing disabled
+// buttons by) where Space and Enter press it, F5 searches only while
+// Refresh is enabled.
+TEST_F(MainWindowTest, KeysAloneWorkTheWindow) {
+    Open();
+    EXPECT_EQ(platform::Window::Focus(), dialog->m_pDeviceList);
+    EXPECT_FALSE(dialog->m_pDeviceList->ShowsFocusCue()) << "no cue before a key";
+    registry.AddOrUpdate(MakeRecord("198.18.1.1", "one"));
+    registry.AddOrUpdate(MakeRecord("198.18.1.2", "two"));
+    Tick();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"198.18.1.2", "198.18.1.1"}));
+
+    host.KeyDown(platform::VK_DOWN);
+    EXPECT_EQ(dialog->GetSelectedIndex(), 0);
+    EXPECT_TRUE(dialog->m_pLoginButton->IsEnabled());
+    EXPECT_TRUE(dialog->m_pStorageButton->IsEnabled());
+    EXPECT_TRUE(dialog->m_pDeviceList->ShowsFocusCue());
+    host.KeyDown('C', platform::MK_CONTROL);
+    EXPECT_EQ(platform::ClipboardText(), "198.18.1.2");
+    host.KeyDown(platform::VK_END);
+    host.KeyDown('C', platform::MK_CONTROL);
+    EXPECT_EQ(platform::ClipboardText(), "198.18.1.1");
+    host.KeyDown(platform::VK_RETURN);
+    EXPECT_EQ(webPages, (std::vector<std::string>{"198.18.1.1"}));
+
+    host.KeyDown(platform::VK_TAB);
+    EXPECT_EQ(platform::Window::Focus(), dialog->m_pLoginButton);
+    host.KeyDown(platform::VK_SPACE);
+    host.KeyDown(platform::VK_RETURN);
+    EXPECT_EQ(webPages.size(), 3u);
+    host.KeyDown(platform::VK_TAB);  // Refresh is disabled during the countdown
+    EXPECT_EQ(platform::Window::Focus(), dialog->m_pStorageButton);
+    host.KeyDown(platform::VK_TAB);
+    EXPECT_EQ(platform::Window::Focus(), dialog->m_pCloseButton);
+    host.KeyDown(platform::VK_TAB, platform::MK_SHIFT);
+    EXPECT_EQ(platform::Window::Focus(), dialog->m_pStorageButton);
+    EXPECT_FALSE(dialog->HasEnded());
+
+    host.KeyDown(platform::VK_F5);
+    EXPECT_EQ(searches, 1) << "F5 does nothing while Refresh is disabled";
+    for (int i = 0; i < 9; ++i) Tick();
+    ASSERT_TRUE(dialog->m_pRefreshButton->IsEnabled());
+    host.KeyDown(platform::VK_F5);
+    EXPECT_EQ(searches, 2);
+    EXPECT_TRUE(Rows().empty());
+}
+
+// What a screen reader reads: the countdown is a status text, the picture
+// of the close button has a name, the others carry the layout's texts.
+TEST_F(MainWindowTest, ControlsDescribeThemselvesToScreenReaders) {
+    Open();
+    EXPECT_EQ(dialog->m_pStatusText->GetAccessibleRole(), platform::AccessibleRole::StatusBar);
+    EXPECT_EQ(dialog->m_pStatusText->AccessibleName(), "Searching new devices,please wait 10s...");
+    EXPECT_EQ(dialog->m_pCloseButton->GetAccessibleRole(), platform::AccessibleRole::PushButton);
+    EXPECT_EQ(dialog->m_pCloseButton->AccessibleName(), "Close");
+    EXPECT_EQ(dialog->m_pLoginButton->AccessibleName(), "Log In");
+    EXPECT_EQ(dialog->m_pDeviceList->GetAccessibleRole(), platform::AccessibleRole::Table);
+    EXPECT_EQ(dialog->m_pDeviceList->AccessibleName(), "Device List");
 }
 
 TEST_F(MainWindowTest, RaiseMessageKeepsPositionAndSize) {

@@ -86,6 +86,32 @@ TEST_F(ButtonTest, FourStatesFollowHoverPressAndDisable) {
     EXPECT_EQ(Shown(), State(0));
 }
 
+// The focus cue frames the focused button over its picture, and only once a
+// key has been used: focus from a click alone leaves the layout's look.
+TEST_F(ButtonTest, FocusCueFramesTheFocusedButtonOnceAKeyWasUsed) {
+    CStandardButton button;
+    CStandardButton other;
+    Make(button, "StandardButton", 4);
+    ASSERT_TRUE(other.CreateEx("StandardButton", "", kChild, Rect{40, 20, 52, 28}, &parent, 2108));
+    const platform::Argb corner = PixelOf(parent, 20, 20);
+    EXPECT_EQ(corner, State(0));
+
+    button.SetFocus();
+    Paint();
+    EXPECT_EQ(PixelOf(parent, 20, 20), corner) << "no cue before a key";
+
+    host.KeyDown('X');  // any key shows the cues
+    Paint();
+    EXPECT_EQ(PixelOf(parent, 20, 20), 0xFF101820u) << "dark outer line";
+    EXPECT_EQ(PixelOf(parent, 31, 27), 0xFF101820u);
+    EXPECT_EQ(PixelOf(parent, 21, 21), 0xFFFFFFFFu) << "light inner line";
+    EXPECT_EQ(Shown(), State(0)) << "the picture inside stays";
+
+    other.SetFocus();
+    Paint();
+    EXPECT_EQ(PixelOf(parent, 20, 20), corner) << "the cue goes with the focus";
+}
+
 TEST_F(ButtonTest, FiveStatesShowCheckedOverEverything) {
     CStandardButton button;
     Make(button, "StandardButton", 5);
