@@ -138,11 +138,11 @@ TEST_F(ConfigFilesTest, KeepsFilesThatHoldTheirBytesAndReplacesTheOthers) {
          true},
         {"cut short", [&] { std::filesystem::resize_file(logo, 100); }, true},
         {"other permissions", [&] { ::chmod(logo.c_str(), 0600 & ~mask); }, true},
-        {"a second name", [&] { ::link(logo.c_str(), elsewhere.c_str()); }, true},
+        {"a second name", [&] { ASSERT_EQ(::link(logo.c_str(), elsewhere.c_str()), 0); }, true},
         {"a link to the same bytes",
          [&] {
              std::filesystem::rename(logo, elsewhere);
-             ::symlink(elsewhere.c_str(), logo.c_str());
+             ASSERT_EQ(::symlink(elsewhere.c_str(), logo.c_str()), 0);
          },
          true},
     };
