@@ -12,7 +12,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-netlab="$here/lab/netlab.sh"
+# shellcheck source=../lab/lab-window-session.sh
+source "$here/lab/lab-window-session.sh"
 
 if [ "${1:-}" != "--inside" ]; then
     bin=${1:?build bin folder}
@@ -20,12 +21,10 @@ if [ "${1:-}" != "--inside" ]; then
         echo "run --lab: the network lab needs root (it creates network namespaces); run: sudo ./run --lab" >&2
         exit 1
     fi
-    exec "$netlab" --devices 3 -- "${BASH_SOURCE[0]}" --inside "$bin"
+    lab_enter --devices 3 -- "${BASH_SOURCE[0]}" "$bin"
 fi
 
 bin=$2
-# shellcheck source=../lab/lab-window-session.sh
-source "$here/lab/lab-window-session.sh"
 trap lab_session_cleanup EXIT
 
 # Three devices, each with a host name and product of its own.

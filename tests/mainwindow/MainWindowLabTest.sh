@@ -10,75 +10,34 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/lab/netlab.sh"
-
-if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 3 --timeout 120 -- "${BASH_SOURCE[0]}" --inside "${1:?bin folder}"
-fi
-bin=$2
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # shellcheck source=../../lab/lab-window-session.sh
 source "$here/lab/lab-window-session.sh"
+
+[ "${1:-}" = --inside ] || lab_enter --devices 3 --timeout 120 -- "${BASH_SOURCE[0]}" "${1:?bin folder}"
+bin=$2
 trap lab_session_cleanup EXIT
 
 lab_start_devices
 lab_start_private_xvfb || fail "Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")"
 
-# Recording stand-ins for the desktop tools.
-stubs="$LAB_DIR/stubs"
-mkdir -p "$stubs"
-opened="$LAB_DIR/opened.txt"
-cat >"$stubs/xdg-open" <<STUB
-#!/bin/sh
-echo "\$*" >>"$opened"
-STUB
-cat >"$stubs/gio" <<STUB
-#!/bin/sh
-echo "gio \$*" >>"$LAB_DIR/gio.txt"
-STUB
-chmod +x "$stubs/xdg-open" "$stubs/gio"
+# Recording stand-ins for the desktop tools: the URL opener's in opened.txt,
+# the GIO tool's in gio.txt.
+lab_program_files
+lab_recording_stub "$stubs/gio" "$LAB_DIR/gio.txt" gio
 
-base="$LAB_DIR/base"
-mkdir -p "$base"
-report="$LAB_DIR/listed.txt"
 started=$(date +%s%N)
-"$netlab" exec computer env DISPLAY="$DISPLAY" PATH="$stubs:$PATH" SCOUTREL_BASE_DIR="$base" \
-    SCOUTREL_LIST_REPORT="$report" "$bin/scoutrel" >"$LAB_DIR/program.log" 2>&1 &
-program_pid=$!
+lab_start_program
 
-# Time to the first painted window: until the window is mapped on the display
-# (given up to 20 s: a loaded machine may start it slowly).
-window=
-for _ in $(seq 2000); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Zelvo Roamvera"/ {print $1; exit}')
-    [ -n "$window" ] && break
-    sleep 0.01
-done
-if [ -z "$window" ]; then
-    state="has ended"
-    kill -0 "$program_pid" 2>/dev/null && state="still runs"
-    fail "no window appeared (the program $state); program log: $(cat "$LAB_DIR/program.log")"
-fi
+# Time to the first painted window: until the window is mapped on the display.
+lab_wait_window
 shown=$(date +%s%N)
 echo "measured: start to first window on screen: $(( (shown - started) / 1000000 )) ms"
 
-info=$(xwininfo -id "$window")
-X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
-HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+lab_locate_window
 [ "$WIDTH" = 328 ] && [ "$HEIGHT" = 245 ] || fail "window is ${WIDTH}x${HEIGHT}, not 328x245"
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 
 # The first countdown lists all three devices.
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the first countdown did not end"
-[ "$(wc -l <"$report")" = 3 ] || fail "the window lists $(wc -l <"$report") devices, not 3: $(cat "$report")"
+lab_wait_first_list
 for i in 1 2 3; do grep -q "^travelbox-$i	198.18.$i.1	" "$report" || fail "travelbox-$i missing: $(cat "$report")"; done
 "$bin/scoutrel-screenshot" "$(dirname "$bin")/mainwindow-lab.png" 2>/dev/null
 rss=$(awk '/^VmRSS/ {print $2}' "/proc/$program_pid/status")
@@ -92,8 +51,6 @@ echo "measured: processor time while idle for 5 s: $(( ticks * 1000 / $(getconf 
 first=$(sed -n 1p "$report" | cut -f2)
 second=$(sed -n 2p "$report" | cut -f2)
 
-# Row 0 lies just below the list's header (list at 10,50).
-row_y() { echo $((50 + 30 + 19 * $1)); }
 click 100 "$(row_y 0)"
 sleep 0.3
 click 57 221  # Log In
@@ -114,17 +71,12 @@ wait "${device_pids[0]}" 2>/dev/null
 sleep 0.5
 rm -f "$report"
 click 166 221  # Refresh
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the second countdown did not end"
+lab_wait_report "the second countdown did not end"
 grep -q "^travelbox-1	" "$report" && fail "travelbox-1 is still listed after Refresh"
 [ "$(wc -l <"$report")" = 2 ] || fail "after Refresh: $(cat "$report")"
 
 # The close button ends the process.
 click 305 15
-for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "the close button did not end the program"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" = 0 ] || fail "the program ended with status $status"
+lab_wait_program_end 30 "the close button did not end the program"
+[ "$program_status" = 0 ] || fail "the program ended with status $program_status"
 echo "PASS: three devices listed, Log In, double-click, My Storage, byebye and Refresh, close"

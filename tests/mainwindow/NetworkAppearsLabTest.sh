@@ -11,67 +11,25 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/lab/netlab.sh"
-
-if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 1 --second-interface --timeout 120 -- "${BASH_SOURCE[0]}" --inside "${1:?bin folder}"
-fi
-bin=$2
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # shellcheck source=../../lab/lab-window-session.sh
 source "$here/lab/lab-window-session.sh"
+
+[ "${1:-}" = --inside ] || lab_enter --devices 1 --second-interface --timeout 120 -- "${BASH_SOURCE[0]}" "${1:?bin folder}"
+bin=$2
 trap lab_session_cleanup EXIT
 
 ip -n "$LAB_COMPUTER_NS" addr del "$LAB_COMPUTER_IP2/16" dev "$LAB_COMPUTER_IF2" || fail "cannot remove $LAB_COMPUTER_IP2"
-for i in 1 2; do
-    "$netlab" exec "$i" "$bin/scoutrel-devsim" --host "travelbox-$i" --no-alive \
-        --id "5ca1ab1e-0000-4000-8000-00000000000$i" --ready-file "$LAB_DIR/device-$i.ready" \
-        >"$LAB_DIR/device-$i.log" 2>&1 &
-    device_pids+=($!)
-done
-for _ in $(seq 50); do
-    [ -f "$LAB_DIR/device-1.ready" ] && [ -f "$LAB_DIR/device-2.ready" ] && break
-    sleep 0.1
-done
+for i in 1 2; do lab_start_device "$i" --no-alive; done
+lab_wait_devices_ready 2
 lab_start_private_xvfb || fail "Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")"
 
-stubs="$LAB_DIR/stubs"
-mkdir -p "$stubs"
-opened="$LAB_DIR/opened.txt"
-cat >"$stubs/xdg-open" <<STUB
-#!/bin/sh
-echo "\$*" >>"$opened"
-STUB
-chmod +x "$stubs/xdg-open"
-
-base="$LAB_DIR/base"
-mkdir -p "$base"
-report="$LAB_DIR/listed.txt"
-"$netlab" exec computer env DISPLAY="$DISPLAY" PATH="$stubs:$PATH" SCOUTREL_BASE_DIR="$base" \
-    SCOUTREL_LIST_REPORT="$report" "$bin/scoutrel" >"$LAB_DIR/program.log" 2>&1 &
-# shellcheck disable=SC2034  # ended by lab_session_cleanup
-program_pid=$!
-
-window=
-for _ in $(seq 2000); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Zelvo Roamvera"/ {print $1; exit}')
-    [ -n "$window" ] && break
-    sleep 0.01
-done
-[ -n "$window" ] || fail "no window appeared; program log: $(cat "$LAB_DIR/program.log")"
-info=$(xwininfo -id "$window")
-X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+lab_program_files
+lab_start_program
+lab_wait_window
+lab_locate_window
 
 # The first countdown finds the device of the first network only.
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the first countdown did not end"
+lab_wait_report "the first countdown did not end"
 [ "$(cat "$report")" = "$(printf 'travelbox-1\t198.18.1.1\tR1')" ] || fail "first countdown: $(cat "$report")"
 
 # The user selects it; then the second network appears.
@@ -81,8 +39,7 @@ rm -f "$report"
 ip -n "$LAB_COMPUTER_NS" addr add "$LAB_COMPUTER_IP2/16" dev "$LAB_COMPUTER_IF2" || fail "cannot add $LAB_COMPUTER_IP2"
 sleep 3
 "$bin/scoutrel-screenshot" "$(dirname "$bin")/mainwindow-network-appears.png" 2>/dev/null
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the window did not search again by itself: $(cat "$LAB_DIR/program.log")"
+lab_wait_report "the window did not search again by itself: $(cat "$LAB_DIR/program.log")"
 expected=$(printf 'travelbox-2\t198.19.1.1\tR1\ntravelbox-1\t198.18.1.1\tR1')
 [ "$(cat "$report")" = "$expected" ] || fail "after the network appeared: $(cat "$report")"
 

@@ -11,38 +11,23 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/lab/netlab.sh"
-
-if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 3 --timeout 120 -- "${BASH_SOURCE[0]}" --inside "${1:?bin folder}"
-fi
-bin=$2
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # shellcheck source=../../lab/lab-window-session.sh
 source "$here/lab/lab-window-session.sh"
+
+[ "${1:-}" = --inside ] || lab_enter --devices 3 --timeout 120 -- "${BASH_SOURCE[0]}" "${1:?bin folder}"
+bin=$2
 trap lab_session_cleanup EXIT
 
 lab_start_devices
 lab_start_private_xvfb || fail "Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")"
 
-stubs="$LAB_DIR/stubs"
-mkdir -p "$stubs" "$LAB_DIR/base"
-cat >"$stubs/xdg-open" <<STUB
-#!/bin/sh
-echo "\$*" >>"$LAB_DIR/opened.txt"
-STUB
-chmod +x "$stubs/xdg-open"
+lab_program_files
 
 # The session bus lives in the program's network namespace: its socket is an
 # abstract one, which only that namespace reaches. The reader's library is a
 # Debian package of the system's Python.
 "$netlab" exec computer env DISPLAY="$DISPLAY" PATH="$stubs:$PATH" LANG=C.UTF-8 \
-    SCOUTREL_BASE_DIR="$LAB_DIR/base" SCOUTREL_LIST_REPORT="$LAB_DIR/listed.txt" \
+    SCOUTREL_BASE_DIR="$base" SCOUTREL_LIST_REPORT="$report" \
     dbus-run-session -- /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/ScreenReaderLabTest.py" \
-    "$bin/scoutrel" "$LAB_DIR/opened.txt" "$LAB_DIR/listed.txt" 2>&1 | grep -v '^dbus-daemon\|^SpiRegistry'
+    "$bin/scoutrel" "$opened" "$report" 2>&1 | grep -v '^dbus-daemon\|^SpiRegistry'
 exit "${PIPESTATUS[0]}"

@@ -17,22 +17,19 @@ set -uo pipefail
 # an early exit of grep would fail the listing that fills the pipe.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/lab/netlab.sh"
-
-if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 3 --timeout 150 -- "${BASH_SOURCE[0]}" --inside "${1:?bin folder}"
-fi
-bin=$2
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && "$bin/scoutrel-screenshot" "$LAB_DIR/failure.png" 2>/dev/null &&
-        cp "$LAB_DIR/failure.png" "$(dirname "$bin")/window-manager-failure.png"
-    exit 1
-}
-
 # shellcheck source=../../lab/lab-window-session.sh
 source "$here/lab/lab-window-session.sh"
+
+[ "${1:-}" = --inside ] || lab_enter --devices 3 --timeout 150 -- "${BASH_SOURCE[0]}" "${1:?bin folder}"
+bin=$2
+
+# A failure keeps a picture of the screen next to the build's bin folder.
+failure_screenshot() {
+    [ -n "${DISPLAY:-}" ] && "$bin/scoutrel-screenshot" "$LAB_DIR/failure.png" 2>/dev/null &&
+        cp "$LAB_DIR/failure.png" "$(dirname "$bin")/window-manager-failure.png"
+}
+fail_hook=failure_screenshot
+
 wm_pid=
 cleanup() {
     lab_session_cleanup
@@ -42,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 lab_start_devices
-lab_start_private_xvfb || fail "Xvfb did not start"
+lab_start_private_xvfb || fail "Xvfb did not start: $(cat "$LAB_DIR/xvfb.log")"
 
 openbox --sm-disable >"$LAB_DIR/openbox.log" 2>&1 &
 wm_pid=$!
@@ -54,11 +51,9 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null |
 
 # Recording stand-ins for the desktop tools.
 stubs="$LAB_DIR/stubs"
-mkdir -p "$stubs"
 opened="$LAB_DIR/opened.txt"
 for tool in xdg-open gio; do
-    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$opened" >"$stubs/$tool"
-    chmod +x "$stubs/$tool"
+    lab_recording_stub "$stubs/$tool" "$opened" "$tool"
 done
 
 # start HOME: the program on a fresh account.
@@ -81,15 +76,6 @@ find_window() {
     return 1
 }
 
-# Where the window's content is on the screen.
-locate() {
-    local info
-    info=$(xwininfo -id "$window")
-    X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-}
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
-
 home="$LAB_DIR/home"
 mkdir -p "$home"
 report="$LAB_DIR/listed.txt"
@@ -107,24 +93,21 @@ done
 [ -s "$home/.local/share/ZelvoSearchTools/WndLayoutInfo.xml" ] || fail "no layout file in the fresh data home"
 
 # The window manager moves the window; the program only hears of it.
-locate
+lab_locate_window
 first_x=$X first_y=$Y
 xdotool windowmove "$window" 211 97
 for _ in $(seq 50); do
-    locate
+    lab_locate_window
     [ "$X" != "$first_x" ] || [ "$Y" != "$first_y" ] && break
     sleep 0.05
 done
 [ "$X" != "$first_x" ] || [ "$Y" != "$first_y" ] || fail "openbox did not move the window from $X,$Y"
 echo "the window manager moved the window from $first_x,$first_y to $X,$Y"
 
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the first countdown did not end"
-[ "$(wc -l <"$report")" = 3 ] || fail "the window lists $(wc -l <"$report") devices, not 3: $(cat "$report")"
+lab_wait_first_list
 first=$(sed -n 1p "$report" | cut -f2)
 second=$(sed -n 2p "$report" | cut -f2)
 
-row_y() { echo $((50 + 30 + 19 * $1)); }
 click 100 "$(row_y 0)"
 sleep 0.3
 click 57 221  # Log In
@@ -144,7 +127,7 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1
 sleep 0.5
-locate
+lab_locate_window
 [ "$X" = $((before_x + 60)) ] && [ "$Y" = $((before_y + 30)) ] ||
     fail "the drag moved the window from $before_x,$before_y to $X,$Y, not by 60,30"
 
@@ -156,12 +139,8 @@ grep -q "smb://$second/" "$opened" || fail "after the drag, My Storage did not o
 
 # Escape ends the window, and the program with it.
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" = 0 ] || fail "after Escape the program ended with status $status"
+lab_wait_program_end 50 "Escape did not end the program"
+[ "$program_status" = 0 ] || fail "after Escape the program ended with status $program_status"
 
 # A home where ~/.local is a plain file: the start-up message box; SIGTERM
 # ends the program while it is shown.
@@ -175,7 +154,5 @@ for _ in $(seq 300); do
 done
 xwininfo -root -tree | grep '"Scoutrel"' >/dev/null || fail "no start-up message box appeared: $(cat "$LAB_DIR/program.log")"
 kill -TERM "$program_pid"
-for _ in $(seq 30); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "SIGTERM did not end the program while its message box was shown"
-program_pid=
+lab_wait_program_end 30 "SIGTERM did not end the program while its message box was shown"
 echo "PASS: fresh data home 0700, found by name, moved by the window manager: Log In, drag, My Storage; Escape; SIGTERM at the message box"

@@ -21,12 +21,11 @@ set -uo pipefail
 # an early exit of grep would fail the listing that fills the pipe.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-netlab="$here/lab/netlab.sh"
+# shellcheck source=../../lab/lab-window-session.sh
+source "$here/lab/lab-window-session.sh"
 
-if [ "${1:-}" != "--inside" ]; then
-    exec "$netlab" --devices 3 --timeout 150 -- "${BASH_SOURCE[0]}" --inside "${1:?xwayland or native}" \
-        "${2:?bin folder}"
-fi
+[ "${1:-}" = --inside ] ||
+    lab_enter --devices 3 --timeout 150 -- "${BASH_SOURCE[0]}" "${1:?xwayland or native}" "${2:?bin folder}"
 mode=$2
 bin=$3
 case "$mode" in
@@ -34,16 +33,16 @@ case "$mode" in
     *) echo "mode must be xwayland or native, not '$mode'" >&2; exit 2 ;;
 esac
 
-fail() {
-    echo "FAIL ($mode): $*" >&2
+# A failure names the mode and keeps a picture of the desktop next to the
+# build's bin folder.
+failure_screenshot() {
     if [ -n "${SWAY_DIR:-}" ] && sway_screenshot "$LAB_DIR/failure.png" 2>/dev/null; then
         cp "$LAB_DIR/failure.png" "$(dirname "$bin")/sway-$mode-failure.png"
     fi
-    exit 1
 }
+fail_context=$mode
+fail_hook=failure_screenshot
 
-# shellcheck source=../../lab/lab-window-session.sh
-source "$here/lab/lab-window-session.sh"
 # shellcheck source=sway-session.sh
 source "$here/tests/wayland/sway-session.sh"
 # The session goes first: the lab's cleanup waits for every child.
@@ -62,11 +61,9 @@ sway_start "$bin/scoutrel" "$bin/scoutrel-activation-token" || fail "the Wayland
 # Recording stand-ins for the desktop tools, where nobody may run them and
 # write what they were asked.
 stubs="$SWAY_DIR/stubs"
-mkdir -p "$stubs"
 opened="$SWAY_DIR/home/opened.txt"
 for tool in xdg-open gio; do
-    printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$tool" "$opened" >"$stubs/$tool"
-    chmod 755 "$stubs/$tool"
+    lab_recording_stub "$stubs/$tool" "$opened" "$tool"
 done
 report="$SWAY_DIR/home/listed.txt"
 SWAY_PATH="$stubs:/usr/bin:/bin"
@@ -100,9 +97,7 @@ else
     [ "$shell" = xwayland ] || fail "the window is not an X11 window: shell $shell"
 fi
 
-for _ in $(seq 150); do [ -e "$report" ] && break; sleep 0.1; done
-[ -e "$report" ] || fail "the first countdown did not end"
-[ "$(wc -l <"$report")" = 3 ] || fail "the window lists $(wc -l <"$report") devices, not 3: $(cat "$report")"
+lab_wait_first_list
 first=$(sed -n 1p "$report" | cut -f2)
 
 locate() {
@@ -128,7 +123,6 @@ done
 echo "the drag moved the window from $before_x,$before_y to $X,$Y"
 
 # After the move: a row click and Log In, where the window is now.
-row_y() { echo $((50 + 30 + 19 * $1)); }
 rfb move $((X + 100)) $((Y + $(row_y 0))) click sleep 0.3 move $((X + 57)) $((Y + 221)) click
 for _ in $(seq 30); do grep -qx "xdg-open http://$first" "$opened" 2>/dev/null && break; sleep 0.1; done
 grep -qx "xdg-open http://$first" "$opened" 2>/dev/null ||
@@ -172,12 +166,9 @@ wait "$thief" 2>/dev/null
 
 # Escape from the seat's keyboard ends the window, and the program with it.
 rfb move $((X + 150)) $((Y + 150)) sleep 0.2 key Escape
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" = 0 ] || fail "after Escape the program ended with status $status: $(cat "$LAB_DIR/program.log")"
+lab_wait_program_end 50 "Escape did not end the program"
+[ "$program_status" = 0 ] ||
+    fail "after Escape the program ended with status $program_status: $(cat "$LAB_DIR/program.log")"
 
 # With an X display too, SDL_VIDEODRIVER=wayland still makes it a Wayland
 # window, and one that appears.
@@ -193,8 +184,6 @@ if [ "$mode" = native ]; then
     read -r X Y W H focused shell app_id <<<"$info"
     [ "$shell" = xdg_shell ] || fail "with SDL_VIDEODRIVER=wayland the window is not a Wayland window: $shell"
     rfb move $((X + 150)) $((Y + 150)) sleep 0.2 key Escape
-    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$program_pid" 2>/dev/null && fail "Escape did not end the program started with SDL_VIDEODRIVER=wayland"
-    program_pid=
+    lab_wait_program_end 50 "Escape did not end the program started with SDL_VIDEODRIVER=wayland"
 fi
 echo "PASS ($mode): floating at 328 x 245, dragged by 60,30 by the compositor, Log In after the move, focus back from a second copy, Escape"
