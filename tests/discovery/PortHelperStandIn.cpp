@@ -32,27 +32,14 @@
 #include <vector>
 
 #include "port67/Port67Messages.h"
+#include "tests/support/ChannelSend.h"
 
 extern char** environ;
 
 namespace {
 
 bool SendWith(int channel, const void* bytes, std::size_t size, int fd = -1) {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    iovec data{const_cast<void*>(bytes), size};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (fd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* rights = CMSG_FIRSTHDR(&message);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
-    }
-    return sendmsg(channel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    return SendOnChannel(channel, bytes, size, fd);
 }
 
 bool Report(std::uint32_t kind, int error, int fd = -1) {

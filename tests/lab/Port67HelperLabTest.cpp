@@ -33,6 +33,7 @@
 #include "discovery/SearchDeviceBroadcastThread.h"
 #include "lab/LabHarness.h"
 #include "port67/Port67Messages.h"
+#include "tests/support/ChannelSend.h"
 #include "tests/support/JsonParse.h"
 
 namespace {
@@ -244,21 +245,7 @@ std::optional<ChannelMessage> ReceiveWithin(int channel, std::chrono::millisecon
 }
 
 bool SendWith(int channel, const std::string& bytes, int fd = -1) {
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    iovec data{const_cast<char*>(bytes.data()), bytes.size()};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (fd >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* rights = CMSG_FIRSTHDR(&message);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &fd, sizeof fd);
-    }
-    return ::sendmsg(channel, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return SendOnChannel(channel, bytes.data(), bytes.size(), fd);
 }
 
 std::string Command(std::uint32_t kind, const std::string& address) {
