@@ -151,10 +151,6 @@ std::optional<int> ReadWaylandOutputScale() {
     return scales.largest;
 }
 
-bool IsWaylandWindow(SDL_Window* window) {
-    return DisplayOf(window) != nullptr;
-}
-
 std::unique_ptr<WaylandConnection> WaylandConnection::ForWindow(SDL_Window* window) {
     wl_display* display = DisplayOf(window);
     if (!display) return nullptr;

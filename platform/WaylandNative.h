@@ -33,9 +33,6 @@ class Bitmap;
 // no compositor answers or it tells no scale.
 std::optional<int> ReadWaylandOutputScale();
 
-// True when the window is shown through SDL's Wayland driver.
-bool IsWaylandWindow(SDL_Window* window);
-
 // The buffers of one window's surface: a buffer the compositor still reads
 // is never written; a new one is made when none is free.
 class WaylandSurfaceBuffers {

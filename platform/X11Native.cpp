@@ -26,6 +26,19 @@ int ReportXError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
+struct X11Target {
+    Display* display = nullptr;
+    ::Window window = 0;
+};
+
+std::optional<X11Target> X11TargetOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return X11Target{info.info.x11.display, info.info.x11.window};
+}
+
 }  // namespace
 
 void KeepRunningOnXErrors() {
@@ -33,10 +46,9 @@ void KeepRunningOnXErrors() {
 }
 
 bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
+    const std::optional<X11Target> target = X11TargetOf(window);
+    if (!target) return false;
+    Display* display = target->display;
     int eventBase, errorBase;
     if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
     std::vector<XRectangle> xrects;
@@ -47,32 +59,29 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
     // The bounding shape cuts drawing; the input shape follows it, so
     // presses on cut pixels reach whatever lies below.
     for (int kind : {ShapeBounding, ShapeInput})
-        XShapeCombineRectangles(display, info.info.x11.window, kind, 0, 0, xrects.data(),
+        XShapeCombineRectangles(display, target->window, kind, 0, 0, xrects.data(),
                                 static_cast<int>(xrects.size()), ShapeSet, Unsorted);
     XFlush(display);
     return true;
 }
 
 bool QueryX11Pointer(SDL_Window* window, Point& screen) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const std::optional<X11Target> target = X11TargetOf(window);
+    if (!target) return false;
     ::Window root, child;
     int rootX, rootY, x, y;
     unsigned int mask;
-    if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y,
-                       &mask))
+    if (!XQueryPointer(target->display, target->window, &root, &child, &rootX, &rootY, &x, &y, &mask))
         return false;
     screen = {rootX, rootY};
     return true;
 }
 
 bool SetX11WindowName(SDL_Window* window, const std::string& title) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    const ::Window xwindow = info.info.x11.window;
+    const std::optional<X11Target> target = X11TargetOf(window);
+    if (!target) return false;
+    Display* display = target->display;
+    const ::Window xwindow = target->window;
     char* texts[] = {const_cast<char*>(title.c_str())};
     XTextProperty name{};
     if (Xutf8TextListToTextProperty(display, texts, 1, XStdICCTextStyle, &name) >= Success) {
@@ -87,19 +96,6 @@ bool SetX11WindowName(SDL_Window* window, const std::string& title) {
 }
 
 namespace {
-
-struct X11Target {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
-
-std::optional<X11Target> X11TargetOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return X11Target{info.info.x11.display, info.info.x11.window};
-}
 
 // The values of a 32-bit property of the given type (XA_WINDOW, XA_ATOM).
 std::vector<unsigned long> LongProperty(Display* display, ::Window window, Atom property, Atom type) {
