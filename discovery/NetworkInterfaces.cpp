@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "core/LocalNetworks.h"
 #include "core/UnicastAddress.h"
 #include "discovery/RouteNetlink.h"
 
@@ -32,8 +33,7 @@ bool LocalInterface::OnSameNetwork(const std::string& other) const {
     const auto mine = ParseDottedQuad(address);
     const auto theirs = ParseDottedQuad(other);
     if (!mine || !theirs || prefixLength <= 0) return false;
-    const std::uint32_t mask = prefixLength >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength);
-    return (*mine & mask) == (*theirs & mask);
+    return LocalNetwork{*mine, prefixLength}.Contains(*theirs);
 }
 
 bool ReadLocalInterfaces(LocalInterfaceList& list, std::string& error) {
