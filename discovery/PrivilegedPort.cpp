@@ -20,6 +20,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "core/LogSystem.h"
+#include "core/UnicastAddress.h"
 #include "port67/Port67Messages.h"
 
 using Clock = std::chrono::steady_clock;
@@ -230,11 +231,7 @@ std::optional<HelperAnswer> ReadAnswerMessage(const void* bytes, std::size_t siz
     HelperAnswer answer;
     static_assert(sizeof answer.packet == sizeof message.packet);
     std::memcpy(&answer.packet, message.packet, sizeof message.packet);
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr address{};
-    address.s_addr = message.address;
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    answer.sender = text;
+    answer.sender = DottedQuadText(ntohl(message.address));
     answer.senderPort = ntohs(message.port);
     answer.arrivalInterface = message.interface;
     return answer;
