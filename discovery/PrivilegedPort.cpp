@@ -20,6 +20,7 @@
 #include <boost/system/system_error.hpp>
 
 #include "core/LogSystem.h"
+#include "core/ProcessLauncher.h"
 #include "core/UnicastAddress.h"
 #include "port67/Port67Messages.h"
 
@@ -280,9 +281,7 @@ Port67Helper::~Port67Helper() {
     answers_.reset();
     if (WaitUntil(pid_, Clock::now() + kEndTimeout)) return;
     ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForProcess(pid_);
 }
 
 void Port67Helper::SendRequest(std::uint32_t address, std::chrono::milliseconds timeout) {
