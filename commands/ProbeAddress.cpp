@@ -1,8 +1,5 @@
 #include "commands/ProbeAddress.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <optional>
 
@@ -12,11 +9,7 @@ namespace {
 
 // The network in CIDR form, like 192.168.8.0/24.
 std::string NetworkText(const LocalNetwork& network) {
-    in_addr a{};
-    a.s_addr = htonl(network.NetworkAddress());
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &a, text, sizeof text);
-    return std::string(text) + "/" + std::to_string(network.prefixLength);
+    return DottedQuadText(network.NetworkAddress()) + "/" + std::to_string(network.prefixLength);
 }
 
 }  // namespace

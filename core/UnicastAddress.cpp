@@ -35,3 +35,12 @@ bool IsUnicastDeviceAddress(std::string_view text) {
     if (a == 0xFFFFFFFFu) return false;                    // limited broadcast
     return true;
 }
+
+std::string DottedQuadText(std::uint32_t address) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (shift != 24) text += '.';
+        text += std::to_string((address >> shift) & 0xFFu);
+    }
+    return text;
+}

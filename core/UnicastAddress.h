@@ -5,6 +5,7 @@
 // broadcast addresses) is not a device's address.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The address when `text` is exactly a dotted-decimal IPv4 literal: four
@@ -12,6 +13,10 @@
 // nothing before, between or after them. Anything else gives nothing. The
 // value is in host byte order (198.18.0.1 is 0xC6120001).
 std::optional<std::uint32_t> ParseDottedQuad(std::string_view text);
+
+// The dotted-decimal text of an address in host byte order (0xC6120001 is
+// 198.18.0.1): what ParseDottedQuad reads back.
+std::string DottedQuadText(std::uint32_t address);
 
 // Whether `text` is a dotted-decimal IPv4 literal (as above) of a unicast
 // address: not in 0.0.0.0/8 (this network), 127.0.0.0/8 (the computer

@@ -1,23 +1,15 @@
 #include "discovery/NetworkInterfaces.h"
 
-#include <arpa/inet.h>
 #include <net/if.h>
 
 #include <cerrno>
 #include <unordered_map>
 
+#include "core/LocalNetworks.h"
 #include "core/UnicastAddress.h"
 #include "discovery/RouteNetlink.h"
 
 namespace {
-
-std::string DottedText(std::uint32_t hostOrder) {
-    in_addr address{};
-    address.s_addr = htonl(hostOrder);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
 
 // A dump that a change interrupted is read again, a few times at most.
 constexpr int kDumpAttempts = 3;
@@ -32,8 +24,7 @@ bool LocalInterface::OnSameNetwork(const std::string& other) const {
     const auto mine = ParseDottedQuad(address);
     const auto theirs = ParseDottedQuad(other);
     if (!mine || !theirs || prefixLength <= 0) return false;
-    const std::uint32_t mask = prefixLength >= 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength);
-    return (*mine & mask) == (*theirs & mask);
+    return LocalNetwork{*mine, prefixLength}.Contains(*theirs);
 }
 
 bool ReadLocalInterfaces(LocalInterfaceList& list, std::string& error) {
@@ -57,9 +48,9 @@ bool ReadLocalInterfaces(LocalInterfaceList& list, std::string& error) {
     for (const RouteNetlinkSocket::Address& address : addresses) {
         LocalInterface entry;
         entry.index = address.index;
-        entry.address = DottedText(address.local);
+        entry.address = DottedQuadText(address.local);
         entry.prefixLength = address.prefixLength;
-        if (address.hasBroadcast) entry.broadcast = DottedText(address.broadcast);
+        if (address.hasBroadcast) entry.broadcast = DottedQuadText(address.broadcast);
         // An address whose link is missing from the link dump (it went away
         // between the two dumps) keeps flags of 0: down.
         if (const auto link = byIndex.find(address.index); link != byIndex.end()) {

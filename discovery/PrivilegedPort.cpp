@@ -20,6 +20,8 @@
 #include <boost/system/system_error.hpp>
 
 #include "core/LogSystem.h"
+#include "core/ProcessLauncher.h"
+#include "core/UnicastAddress.h"
 #include "port67/Port67Messages.h"
 
 using Clock = std::chrono::steady_clock;
@@ -230,11 +232,7 @@ std::optional<HelperAnswer> ReadAnswerMessage(const void* bytes, std::size_t siz
     HelperAnswer answer;
     static_assert(sizeof answer.packet == sizeof message.packet);
     std::memcpy(&answer.packet, message.packet, sizeof message.packet);
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr address{};
-    address.s_addr = message.address;
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    answer.sender = text;
+    answer.sender = DottedQuadText(ntohl(message.address));
     answer.senderPort = ntohs(message.port);
     answer.arrivalInterface = message.interface;
     return answer;
@@ -283,9 +281,7 @@ Port67Helper::~Port67Helper() {
     answers_.reset();
     if (WaitUntil(pid_, Clock::now() + kEndTimeout)) return;
     ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    WaitForProcess(pid_);
 }
 
 void Port67Helper::SendRequest(std::uint32_t address, std::chrono::milliseconds timeout) {

@@ -63,9 +63,7 @@ Datagram ReceiveDatagram(int fd, char* buffer, std::size_t capacity) {
         return datagram;
     }
     datagram.size = static_cast<std::size_t>(received);
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-    datagram.sender = text;
+    datagram.sender = DottedQuadText(ntohl(from.sin_addr.s_addr));
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO) continue;

@@ -66,4 +66,11 @@ TEST(UnicastAddress, ParsesTheValueInHostOrder) {
     EXPECT_FALSE(ParseDottedQuad("1.2.3"));
 }
 
+TEST(UnicastAddress, WritesTheTextParseDottedQuadReads) {
+    EXPECT_EQ(DottedQuadText(0xC6120001u), "198.18.0.1");
+    EXPECT_EQ(DottedQuadText(0u), "0.0.0.0");
+    EXPECT_EQ(DottedQuadText(0xFFFFFFFFu), "255.255.255.255");
+    EXPECT_EQ(ParseDottedQuad(DottedQuadText(0x0A00FF07u)), 0x0A00FF07u);
+}
+
 }  // namespace
