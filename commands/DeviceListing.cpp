@@ -43,15 +43,24 @@ std::string Table(const std::vector<DeviceRecord>& devices) {
                         DisplayText(DeviceRecord::View(r.szIP)), DisplayText(DeviceRecord::View(r.szProduct)),
                         DisplayText(DeviceRecord::View(r.szVendor)),
                         DisplayText(DeviceRecord::View(r.szFirmwareVersion))});
+    // The columns of each cell are counted once; the padding uses them again.
+    std::vector<std::vector<std::size_t>> cellColumns;
+    cellColumns.reserve(rows.size());
     std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], TerminalColumns(row[c]));
-    std::string out;
     for (const auto& row : rows) {
+        std::vector<std::size_t>& columns = cellColumns.emplace_back();
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            columns.push_back(TerminalColumns(row[c]));
+            widths[c] = std::max(widths[c], columns.back());
+        }
+    }
+    std::string out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
         std::string line;
         for (std::size_t c = 0; c < row.size(); ++c) {
             line += row[c];
-            if (c + 1 < row.size()) line.append(widths[c] - TerminalColumns(row[c]) + 2, ' ');
+            if (c + 1 < row.size()) line.append(widths[c] - cellColumns[r][c] + 2, ' ');
         }
         out += line + "\n";
     }

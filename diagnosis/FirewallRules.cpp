@@ -35,7 +35,7 @@ std::vector<std::string> Lines(std::string_view text) {
     return lines;
 }
 
-// "67", "1500-1600" (nft) or "1500:1600" (iptables), one item of a list.
+// "67", "1500:1600" (or "1500-1600"), one item of a list.
 std::optional<PortRange> ParseRange(std::string item) {
     item = Trim(item);
     if (item.empty()) return std::nullopt;
@@ -52,17 +52,10 @@ std::optional<PortRange> ParseRange(std::string item) {
     return PortRange{static_cast<int>(from), static_cast<int>(to)};
 }
 
-// The ranges of a port list: "{ 67, 1900 }", "1500-1600" or "67,1900".
+// The ranges of an iptables port list: "1900", "1500:1600" or "67,1500:1600".
 std::vector<PortRange> ParsePortList(std::string_view text) {
     std::vector<PortRange> ranges;
-    std::string list(text);
-    if (!list.empty() && list.front() == '{') {
-        const std::size_t close = list.find('}');
-        list = list.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    } else {
-        list = list.substr(0, list.find(' '));
-    }
-    std::istringstream items(list);
+    std::istringstream items{std::string(text)};
     std::string item;
     while (std::getline(items, item, ',')) {
         if (auto range = ParseRange(item)) ranges.push_back(*range);

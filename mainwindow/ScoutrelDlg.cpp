@@ -224,8 +224,12 @@ void CScoutrelDlg::OnRefreshButton() {
     m_pDeviceList->DeleteAllItems();
     Registry().Clear();
     if (services_.searchDevices) services_.searchDevices();
+    StartCountdown(ButtonStateSearching);
+}
+
+void CScoutrelDlg::StartCountdown(ButtonState state) {
     ShowCountdown(kCountdownSeconds);
-    SetButtonState(ButtonStateSearching);
+    SetButtonState(state);
     m_bCounting = true;
     m_bCountAgain = false;
     SetTimer(kCountdownTimerId, static_cast<int>(kCountdownTimerPeriodMs));
@@ -247,12 +251,8 @@ void CScoutrelDlg::OnNetworkSearched() {
 
 void CScoutrelDlg::CountDownAgain() {
     // The engine has sent the searches already; nothing is emptied.
-    ShowCountdown(kCountdownSeconds);
-    SetButtonState(ButtonStateSearchingAgain);
     m_nCountdown = 1;
-    m_bCounting = true;
-    m_bCountAgain = false;
-    SetTimer(kCountdownTimerId, static_cast<int>(kCountdownTimerPeriodMs));
+    StartCountdown(ButtonStateSearchingAgain);
 }
 
 void CScoutrelDlg::OnTimer(std::uintptr_t id) {

@@ -130,6 +130,9 @@ private:
     // A countdown that keeps the rows, the registry and the selection: for
     // a network the engine has just searched.
     void CountDownAgain();
+    // Shows the full countdown, sets `state` and starts timer 1 (Refresh and
+    // CountDownAgain).
+    void StartCountdown(ButtonState state);
     // At the end of each countdown: the rows as lines "host<TAB>address<TAB>
     // product", top to bottom, into the file named by SCOUTREL_LIST_REPORT.
     void WriteListReport();
