@@ -425,6 +425,15 @@ void Host::RunModalLoop(const WindowRef& window, const bool* ended) {
     }
 }
 
+bool Host::SetClipboardText(std::string_view text) {
+    processClipboard_ = std::string(text);
+    return true;
+}
+
+std::string Host::ClipboardText() {
+    return processClipboard_;
+}
+
 void Host::AddLoopSource(LoopSource* source) {
     loopSources_.push_back(source);
 }

@@ -16,8 +16,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/ActivationToken.h"
 #include "platform/Geometry.h"
 #include "platform/Messages.h"
 #include "platform/WindowRef.h"
@@ -108,6 +111,22 @@ public:
     // Ends the current wait for input early; safe from any thread.
     virtual void WakeFromAnyThread() {}
 
+    // --- Services of the window system ------------------------------------------
+    // The native window id of a shown top-level window (an X11 window), or 0.
+    virtual std::uint64_t NativeWindowId(const Window& window) const {
+        (void)window;
+        return 0;
+    }
+    // Text on the desktop's clipboard. Without a display (the default) the
+    // text stays in the process, where ClipboardText reads it back.
+    virtual bool SetClipboardText(std::string_view text);
+    virtual std::string ClipboardText();
+    // The next raise of a top-level window (or, before it is shown, its
+    // first showing) asks the window system to activate it with this token,
+    // so that window systems which honour only a launcher's requests give it
+    // the focus.
+    void SetNextActivation(ActivationToken token) { nextActivation_ = std::move(token); }
+
     // Top-level windows, back to front.
     const std::vector<Window*>& TopLevels() const { return topLevels_; }
 
@@ -146,6 +165,8 @@ protected:
     virtual bool WaitForInput(std::optional<std::uint64_t> timeoutMs) = 0;
     // The window of this program under a screen point, deepest child first.
     Window* WindowAt(Point screen) const;
+    bool HasNextActivation() const { return !nextActivation_.Empty(); }
+    ActivationToken TakeNextActivation() { return std::exchange(nextActivation_, {}); }
     // A caption drag is under way.
     bool IsDragging() const { return static_cast<bool>(drag_); }
     // The window under the pointer at the last input.
@@ -200,6 +221,8 @@ private:
     bool paintPending_ = false;
     int dispatchDepth_ = 0;
     int scale_ = 1;
+    ActivationToken nextActivation_;
+    std::string processClipboard_;
     friend class Window;
 };
 

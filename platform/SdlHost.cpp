@@ -132,15 +132,6 @@ struct SdlHitTest {
     }
 };
 
-ActivationToken ActivationToken::TakeFromEnvironment() {
-    ActivationToken token;
-    if (const char* value = std::getenv("XDG_ACTIVATION_TOKEN")) token.wayland = value;
-    if (const char* value = std::getenv("DESKTOP_STARTUP_ID")) token.x11StartupId = value;
-    ::unsetenv("XDG_ACTIVATION_TOKEN");
-    ::unsetenv("DESKTOP_STARTUP_ID");
-    return token;
-}
-
 SdlHost::Native::Native() = default;
 SdlHost::Native::~Native() = default;
 SdlHost::Native::Native(Native&&) noexcept = default;
@@ -317,7 +308,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
             Present(window);
             // A launcher's token lets the new window take the focus where
             // the window system asks for one.
-            if (!nextActivation_.Empty()) Activate(sdl, std::exchange(nextActivation_, {}));
+            if (HasNextActivation()) Activate(sdl, TakeNextActivation());
         }
     } else if (SDL_Window* sdl = NativeWindow(window)) {
         SDL_HideWindow(sdl);
@@ -360,8 +351,8 @@ void SdlHost::TopLevelRaised(Window& window) {
     Host::TopLevelRaised(window);
     SDL_Window* sdl = NativeWindow(window);
     if (!sdl) return;
-    if (!nextActivation_.Empty()) {
-        Activate(sdl, std::exchange(nextActivation_, {}));
+    if (HasNextActivation()) {
+        Activate(sdl, TakeNextActivation());
     } else {
         SDL_RaiseWindow(sdl);
     }
@@ -521,6 +512,20 @@ void SdlHost::WakeFromAnyThread() {
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
+}
+
+bool SdlHost::SetClipboardText(std::string_view text) {
+    if (!ready_) return Host::SetClipboardText(text);
+    return SDL_SetClipboardText(std::string(text).c_str()) == 0;
+}
+
+std::string SdlHost::ClipboardText() {
+    if (!ready_) return Host::ClipboardText();
+    char* text = SDL_GetClipboardText();
+    if (!text) return {};
+    std::string copy(text);
+    SDL_free(text);
+    return copy;
 }
 
 void SdlHost::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ActivationToken.h"
 #include "platform/Bitmap.h"
 #include "platform/Host.h"
 
@@ -25,18 +26,6 @@ namespace platform {
 
 class WaylandConnection;
 class WaylandSurfaceBuffers;
-
-// What a launcher hands a program so that the window it shows may take the
-// focus: XDG_ACTIVATION_TOKEN on Wayland, DESKTOP_STARTUP_ID on X11.
-struct ActivationToken {
-    std::string wayland;
-    std::string x11StartupId;
-
-    bool Empty() const { return wayland.empty() && x11StartupId.empty(); }
-    // The two variables of this process's environment, removed from it so
-    // that programs it starts do not use them again.
-    static ActivationToken TakeFromEnvironment();
-};
 
 class SdlHost : public Host {
 public:
@@ -64,16 +53,12 @@ public:
     void TopLevelRaised(Window& window) override;
     void Present(Window& window) override;
 
-    // The native (X11) window id of a shown top-level window, or 0.
-    std::uint64_t NativeWindowId(const Window& window) const;
+    std::uint64_t NativeWindowId(const Window& window) const override;
+    bool SetClipboardText(std::string_view text) override;
+    std::string ClipboardText() override;
     SDL_Window* NativeWindow(const Window& window) const;
     // True when the windows are Wayland surfaces (SDL's Wayland driver).
     bool IsWayland() const { return wayland_; }
-    // The next raise of a top-level window (or, before it is shown, its
-    // first showing) asks the window system to activate it with this token,
-    // so that compositors which honour only a launcher's requests give it
-    // the focus.
-    void SetNextActivation(ActivationToken token) { nextActivation_ = std::move(token); }
 
 protected:
     bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
@@ -120,7 +105,6 @@ private:
     // surfaces by their buffer scale.
     int nativeScale_ = 1;
     std::unique_ptr<WaylandConnection> waylandConnection_;
-    ActivationToken nextActivation_;
     friend struct SdlHitTest;
 };
 
