@@ -73,6 +73,14 @@ SDL_Surface* ViewOf(const Bitmap& bitmap) {
                                               SDL_PIXELFORMAT_ARGB8888);
 }
 
+// The X11 window of an SDL window; empty for any other.
+X11Target X11TargetOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return X11Target{info.info.x11.display, info.info.x11.window};
+}
+
 // While it lives, SIGINT and SIGTERM end the process at once (where they are
 // not ignored), instead of becoming an end request for the loop.
 class SignalsEndTheProcess {
@@ -205,7 +213,7 @@ void SdlHost::EnsureNative(Window& window) {
         return;
     }
     SDL_SetWindowData(native.sdl, "platform.window", &window);
-    SetX11WindowName(native.sdl, window.Text());
+    SetX11WindowName(X11TargetOf(native.sdl), window.Text());
     if (wayland_) {
         if (!waylandConnection_) waylandConnection_ = WaylandConnection::ForWindow(native.sdl);
         native.buffers = std::make_unique<WaylandSurfaceBuffers>();
@@ -219,7 +227,7 @@ bool SdlHost::WindowManagerMoves(SDL_Window* sdl) const {
     // Every Wayland compositor moves its windows (xdg_toplevel.move), and
     // only it can: a client has no say in where its surface is.
     if (wayland_) return true;
-    return X11WindowManagerMovesWindows(sdl);
+    return X11WindowManagerMovesWindows(X11TargetOf(sdl));
 }
 
 void SdlHost::ApplyIcon(Native& native) {
@@ -255,7 +263,7 @@ void SdlHost::ApplyShape(Window& window, Native& native) {
         return;
     }
     for (Rect& r : rects) r = ToDisplay(r, Scale());
-    native.shaped = ApplyX11Shape(native.sdl, rects);
+    native.shaped = ApplyX11Shape(X11TargetOf(native.sdl), rects);
 }
 
 SDL_Window* SdlHost::NativeWindow(const Window& window) const {
@@ -336,7 +344,7 @@ void SdlHost::TopLevelRegionChanged(Window& window) {
 void SdlHost::TopLevelTitleChanged(Window& window) {
     if (SDL_Window* sdl = NativeWindow(window)) {
         SDL_SetWindowTitle(sdl, window.Text().c_str());
-        SetX11WindowName(sdl, window.Text());
+        SetX11WindowName(X11TargetOf(sdl), window.Text());
     }
 }
 
@@ -365,7 +373,7 @@ void SdlHost::Activate(SDL_Window* sdl, const ActivationToken& token) {
     }
     // The launcher's time stamp makes the request one the window manager's
     // focus-stealing prevention lets through.
-    if (!ActivateX11Window(sdl, token.x11StartupId)) SDL_RaiseWindow(sdl);
+    if (!ActivateX11Window(X11TargetOf(sdl), token.x11StartupId)) SDL_RaiseWindow(sdl);
 }
 
 void SdlHost::Present(Window& window) {
@@ -408,7 +416,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
     auto screenPoint = [this](std::uint32_t windowId, int x, int y) {
         SDL_Window* sdl = SDL_GetWindowFromID(windowId);
         Point p;
-        if (IsDragging() && QueryX11Pointer(sdl, p)) return FromDisplay(p, nativeScale_);
+        if (IsDragging() && QueryX11Pointer(X11TargetOf(sdl), p)) return FromDisplay(p, nativeScale_);
         return ScreenPointOf(sdl, x, y);
     };
     std::uint32_t keyFlags = KeyFlagsOf(static_cast<Uint16>(SDL_GetModState()));

@@ -1,7 +1,5 @@
 #include "platform/X11Native.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,29 +23,15 @@ int ReportXError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
-struct X11Target {
-    Display* display = nullptr;
-    ::Window window = 0;
-};
-
-std::optional<X11Target> X11TargetOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return X11Target{info.info.x11.display, info.info.x11.window};
-}
-
 }  // namespace
 
 void KeepRunningOnXErrors() {
     XSetErrorHandler(&ReportXError);
 }
 
-bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
-    const std::optional<X11Target> target = X11TargetOf(window);
-    if (!target) return false;
-    Display* display = target->display;
+bool ApplyX11Shape(const X11Target& target, const std::vector<Rect>& rects) {
+    if (!target.display) return false;
+    Display* display = target.display;
     int eventBase, errorBase;
     if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
     std::vector<XRectangle> xrects;
@@ -59,29 +42,27 @@ bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects) {
     // The bounding shape cuts drawing; the input shape follows it, so
     // presses on cut pixels reach whatever lies below.
     for (int kind : {ShapeBounding, ShapeInput})
-        XShapeCombineRectangles(display, target->window, kind, 0, 0, xrects.data(),
+        XShapeCombineRectangles(display, target.window, kind, 0, 0, xrects.data(),
                                 static_cast<int>(xrects.size()), ShapeSet, Unsorted);
     XFlush(display);
     return true;
 }
 
-bool QueryX11Pointer(SDL_Window* window, Point& screen) {
-    const std::optional<X11Target> target = X11TargetOf(window);
-    if (!target) return false;
+bool QueryX11Pointer(const X11Target& target, Point& screen) {
+    if (!target.display) return false;
     ::Window root, child;
     int rootX, rootY, x, y;
     unsigned int mask;
-    if (!XQueryPointer(target->display, target->window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!XQueryPointer(target.display, target.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
         return false;
     screen = {rootX, rootY};
     return true;
 }
 
-bool SetX11WindowName(SDL_Window* window, const std::string& title) {
-    const std::optional<X11Target> target = X11TargetOf(window);
-    if (!target) return false;
-    Display* display = target->display;
-    const ::Window xwindow = target->window;
+bool SetX11WindowName(const X11Target& target, const std::string& title) {
+    if (!target.display) return false;
+    Display* display = target.display;
+    const ::Window xwindow = target.window;
     char* texts[] = {const_cast<char*>(title.c_str())};
     XTextProperty name{};
     if (Xutf8TextListToTextProperty(display, texts, 1, XStdICCTextStyle, &name) >= Success) {
@@ -136,10 +117,9 @@ void SendStartupMessage(Display* display, ::Window from, const std::string& text
 
 }  // namespace
 
-bool X11WindowManagerMovesWindows(SDL_Window* window) {
-    const std::optional<X11Target> target = X11TargetOf(window);
-    if (!target) return false;
-    Display* display = target->display;
+bool X11WindowManagerMovesWindows(const X11Target& target) {
+    if (!target.display) return false;
+    Display* display = target.display;
     const ::Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     // A window manager that ended may leave its properties on the root
@@ -165,14 +145,13 @@ unsigned long StartupIdTime(const std::string& startupId) {
     return static_cast<unsigned long>(stamp);
 }
 
-bool ActivateX11Window(SDL_Window* window, const std::string& startupId) {
-    const std::optional<X11Target> target = X11TargetOf(window);
-    if (!target || startupId.empty()) return false;
-    Display* display = target->display;
+bool ActivateX11Window(const X11Target& target, const std::string& startupId) {
+    if (!target.display || startupId.empty()) return false;
+    Display* display = target.display;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.display = display;
-    event.xclient.window = target->window;
+    event.xclient.window = target.window;
     event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // the request comes from an application
@@ -186,7 +165,7 @@ bool ActivateX11Window(SDL_Window* window, const std::string& startupId) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }
-    SendStartupMessage(display, target->window, "remove: ID=\"" + quoted + "\"");
+    SendStartupMessage(display, target.window, "remove: ID=\"" + quoted + "\"");
     XFlush(display);
     return true;
 }

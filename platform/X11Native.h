@@ -8,27 +8,33 @@
 
 #include "platform/Geometry.h"
 
-struct SDL_Window;
+struct _XDisplay;
 
 namespace platform {
 
-// False when the window is not an X11 window or the server has no shapes.
-bool ApplyX11Shape(SDL_Window* window, const std::vector<Rect>& rects);
-// The pointer's position on the screen of the window; false off X11.
-bool QueryX11Pointer(SDL_Window* window, Point& screen);
+// An X11 window on its connection.
+struct X11Target {
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+
+// False when the server has no shapes.
+bool ApplyX11Shape(const X11Target& target, const std::vector<Rect>& rects);
+// The pointer's position on the screen of the window.
+bool QueryX11Pointer(const X11Target& target, Point& screen);
 // Sets WM_NAME in a standard encoding (STRING when the text fits Latin-1,
 // else COMPOUND_TEXT) and _NET_WM_NAME as UTF8_STRING, so that tools which
-// look windows up by name find it; false off X11.
-bool SetX11WindowName(SDL_Window* window, const std::string& title);
+// look windows up by name find it.
+bool SetX11WindowName(const X11Target& target, const std::string& title);
 // Whether the running window manager moves a window when asked to
 // (_NET_WM_MOVERESIZE among its _NET_SUPPORTED, from a live
-// _NET_SUPPORTING_WM_CHECK window); false off X11 and without one.
-bool X11WindowManagerMovesWindows(SDL_Window* window);
+// _NET_SUPPORTING_WM_CHECK window); false without one.
+bool X11WindowManagerMovesWindows(const X11Target& target);
 // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW) with
 // the time stamp of a launcher's startup id ("..._TIME<stamp>"), and tells
-// the launcher that the start it announced is complete. False off X11 or
-// without a startup id.
-bool ActivateX11Window(SDL_Window* window, const std::string& startupId);
+// the launcher that the start it announced is complete. False without a
+// startup id.
+bool ActivateX11Window(const X11Target& target, const std::string& startupId);
 // The time stamp a startup id carries after "_TIME", or 0.
 unsigned long StartupIdTime(const std::string& startupId);
 // Makes an X protocol error a line on stderr instead of the end of the

@@ -1,0 +1,68 @@
+#pragma once
+// The host on an X11 display, on Xlib alone: one borderless X window per
+// shown top-level window, shaped by the window's region (for drawing and
+// for input), showing the window's back store after every paint. Where the
+// window manager moves windows (_NET_WM_MOVERESIZE), a press on a caption
+// point hands the move to it. The loop blocks in poll() on the display's
+// connection and a wake-up descriptor (with a timeout only while a timer or
+// hover message is due), so an idle window costs no processor time.
+//
+// It needs nothing the drawing layer does not load already (Xlib, the shape
+// extension), so a program on X11 starts without any other toolkit.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Host.h"
+
+struct _XDisplay;
+union _XEvent;
+
+namespace platform {
+
+class X11Host : public Host {
+public:
+    // `applicationId` names the program to the window system (the class of
+    // its windows). Opens the display named by DISPLAY.
+    explicit X11Host(const std::string& applicationId = std::string());
+    ~X11Host() override;
+
+    // False when the display could not be opened.
+    bool IsReady() const { return display_ != nullptr; }
+    const std::string& Error() const { return error_; }
+
+    std::uint64_t NowMs() const override;
+    void ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) override;
+    void WakeFromAnyThread() override;
+
+    void TopLevelCreated(Window& window) override;
+    void TopLevelDestroyed(Window& window) override;
+    void TopLevelShown(Window& window, bool shown) override;
+    void TopLevelMoved(Window& window) override;
+    void TopLevelRegionChanged(Window& window) override;
+    void TopLevelTitleChanged(Window& window) override;
+    void TopLevelIconChanged(Window& window, const Picture* icon) override;
+    void TopLevelRaised(Window& window) override;
+    void Present(Window& window) override;
+
+    std::uint64_t NativeWindowId(const Window& window) const override;
+    bool SetClipboardText(std::string_view text) override;
+    std::string ClipboardText() override;
+
+protected:
+    bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
+
+private:
+    struct Native;
+    void HandleEvent(_XEvent& event);
+
+    _XDisplay* display_ = nullptr;
+    std::string error_;
+    std::string applicationId_;
+    std::map<const Window*, std::unique_ptr<Native>> natives_;
+    int wakeFd_ = -1;
+};
+
+}  // namespace platform
