@@ -3,6 +3,8 @@
 #include <clocale>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "core/DeviceRegistry.h"
@@ -48,26 +50,28 @@ BOOL CScoutrelApp::InitInstance() {
         SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
-    CScoutrelHost host;
     // The display answered the check, but the window system may still fail
-    // to start on it (a driver SDL cannot use): say so instead of running
-    // on without a window.
-    if (!host.IsReady()) {
-        std::fprintf(stderr, "scoutrel: the window system could not start: %s\n", host.Error().c_str());
+    // to start on it (a driver SDL cannot use, a missing SDL module): say so
+    // instead of running on without a window.
+    std::string hostError;
+    const std::unique_ptr<CScoutrelHost> applicationHost = CScoutrelHost::Open(hostError);
+    if (!applicationHost) {
+        std::fprintf(stderr, "scoutrel: the window system could not start: %s\n", hostError.c_str());
         m_nExitCode = 1;
         return FALSE;
     }
-    host.SetNextActivation(launcher);
+    CScoutrelHost& host = *applicationHost;
+    host.Host().SetNextActivation(launcher);
     // Screen readers find the window on the accessibility bus; the bridge
     // connects once the first picture is up, and not without a session bus.
-    platform::AccessibilityBridge accessibility(host);
+    platform::AccessibilityBridge accessibility(host.Host());
 
     if (!CreateConfigFiles()) {
         const std::string text(GetConfigErrorMessage(GetLanguageIndex()));
         if (m_services.showMessage) {
             m_services.showMessage(kApplicationName, text);
         } else {
-            host.ShowMessageBox(nullptr, kApplicationName, text);
+            host.Host().ShowMessageBox(nullptr, kApplicationName, text);
         }
         m_nExitCode = 1;
         return FALSE;

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "PlatformDialogFixture.h"
-#include "platform/SdlHost.h"
+#include "platform/DisplayHost.h"
 
 using namespace platform;
 
@@ -61,9 +63,10 @@ private:
 
 int main(int argc, char** argv) {
     int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
-    SdlHost host;
-    if (!host.IsReady()) {
-        std::fprintf(stderr, "no display: %s\n", host.Error().c_str());
+    std::string error;
+    const std::unique_ptr<Host> host = OpenDisplayHost(std::string(), error);
+    if (!host) {
+        std::fprintf(stderr, "no display: %s\n", error.c_str());
         return 1;
     }
     for (bool ticking : {false, true}) {

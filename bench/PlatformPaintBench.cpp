@@ -1,14 +1,15 @@
 // Painting a whole 328 x 245 dialog with nine controls and twenty list rows:
-// off-screen into the back store (headless), and to a real window (SDL,
-// needs DISPLAY, e.g. under Xvfb). Also a partial repaint of one button.
+// off-screen into the back store (headless), and to a real window (the
+// display's host, needs DISPLAY, e.g. under Xvfb). Also a partial repaint of one button.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "PlatformDialogFixture.h"
+#include "platform/DisplayHost.h"
 #include "platform/HeadlessHost.h"
-#include "platform/SdlHost.h"
 
 using namespace platform;
 
@@ -37,15 +38,16 @@ void BM_PaintDialogToWindow(benchmark::State& state) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    SdlHost host;
-    if (!host.IsReady()) {
-        state.SkipWithError("no video");
+    std::string error;
+    const std::unique_ptr<Host> host = OpenDisplayHost(std::string(), error);
+    if (!host) {
+        state.SkipWithError(("no video: " + error).c_str());
         return;
     }
     benchfixture::MainLikeDialog dialog;
     dialog.CreateModeless();
-    host.ProcessPending();
-    PaintWhole(state, host, dialog);
+    host->ProcessPending();
+    PaintWhole(state, *host, dialog);
 }
 BENCHMARK(BM_PaintDialogToWindow)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,7 @@
 
 #include <boost/system/system_error.hpp>
 
+#include "base/PrivateFiles.h"
 #include "core/LogSystem.h"
 #include "core/ProcessLauncher.h"
 #include "core/UnicastAddress.h"
@@ -222,8 +223,7 @@ public:
 }  // namespace
 
 std::vector<std::string> HelperCandidates(const std::string& exePath) {
-    const std::filesystem::path folder = std::filesystem::path(exePath).parent_path();
-    return {(folder / kHelperName).string(), (folder / ".." / "lib" / "scoutrel" / kHelperName).string()};
+    return PrivateFileCandidates(exePath, kHelperName);
 }
 
 std::optional<HelperAnswer> ReadAnswerMessage(const void* bytes, std::size_t size) {

@@ -1,22 +1,30 @@
 #include "mainwindow/ApplicationHost.h"
 
-#include <SDL.h>
-
 #include <utility>
 
 #include "mainwindow/ScoutrelDlg.h"
+#include "platform/DisplayHost.h"
 
 namespace {
 
-// The name of the desktop entry (io.scoutrel.Scoutrel.desktop): Wayland
-// compositors find the program's name and icon by it.
+// The name of the desktop entry (io.scoutrel.Scoutrel.desktop): window
+// systems find the program's name and icon by it.
 constexpr const char* kApplicationId = "io.scoutrel.Scoutrel";
 
 }  // namespace
 
-CScoutrelHost::CScoutrelHost() : platform::SdlHost(kApplicationId) {
-    const Uint32 type = SDL_RegisterEvents(1);
-    wakeEventType_ = type == static_cast<Uint32>(-1) ? 0 : type;
+std::unique_ptr<CScoutrelHost> CScoutrelHost::Open(std::string& error) {
+    std::unique_ptr<platform::Host> host = platform::OpenDisplayHost(kApplicationId, error);
+    if (!host) return nullptr;
+    return std::make_unique<CScoutrelHost>(std::move(host));
+}
+
+CScoutrelHost::CScoutrelHost(std::unique_ptr<platform::Host> host) : host_(std::move(host)) {
+    host_->AddLoopSource(this);
+}
+
+CScoutrelHost::~CScoutrelHost() {
+    host_->RemoveLoopSource(this);
 }
 
 void CScoutrelHost::RequestRaise(platform::ActivationToken launcher) {
@@ -25,38 +33,36 @@ void CScoutrelHost::RequestRaise(platform::ActivationToken launcher) {
         launcher_ = std::move(launcher);
     }
     raiseRequested_.store(true);
-    Wake();
+    host_->WakeFromAnyThread();
 }
 
 void CScoutrelHost::RequestNetworkSearched() {
     networkSearched_.store(true);
-    Wake();
+    host_->WakeFromAnyThread();
 }
 
-void CScoutrelHost::Wake() {
-    if (wakeEventType_ == 0) return;
-    SDL_Event event{};
-    event.type = wakeEventType_;
-    SDL_PushEvent(&event);  // safe from any thread
-}
-
-bool CScoutrelHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {
+std::optional<std::uint64_t> CScoutrelHost::BeforeWait() {
     // The loop waits only once everything due is handled and painted, and a
-    // shown window was painted and presented when it was shown.
+    // shown window was painted and presented when it was shown. The wait
+    // after the task only looks for what arrived meanwhile.
     if (shownTask_) {
         const std::function<void()> task = std::exchange(shownTask_, nullptr);
         task();
-        return true;
+        return 0;
     }
-    const bool more = platform::SdlHost::WaitForInput(timeoutMs);
+    // A request stored since the last wait is not left until the next input.
+    if (raiseRequested_.load() || networkSearched_.load()) return 0;
+    return std::nullopt;
+}
+
+void CScoutrelHost::AfterWait() {
     platform::Window* window = raiseTarget_.Get();
     if (raiseRequested_.exchange(false) && window != nullptr) {
         {
             const std::lock_guard<std::mutex> guard(launcherLock_);
-            SetNextActivation(std::exchange(launcher_, {}));
+            host_->SetNextActivation(std::exchange(launcher_, {}));
         }
         window->Post(WM_RAISE_MAIN_WINDOW);
     }
     if (networkSearched_.exchange(false) && window != nullptr) window->Post(WM_NETWORK_SEARCHED);
-    return more;
 }

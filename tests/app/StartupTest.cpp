@@ -15,7 +15,6 @@
 #include "app/Application.h"
 #include "platform/Host.h"
 #include "platform/Messages.h"
-#include "platform/SdlHost.h"
 #include "platform/Window.h"
 
 namespace {
@@ -87,7 +86,7 @@ TEST(StartupOrder, EngineStartsOnceTheWindowIsOnScreenAndSendsTheFirstSearch) {
     std::vector<std::string> events;
     ApplicationServices services;
     services.startEngine = [&] {
-        auto& host = dynamic_cast<platform::SdlHost&>(platform::Host::Current());
+        platform::Host& host = platform::Host::Current();
         bool onScreen = false;
         for (platform::Window* window : host.TopLevels())
             onScreen = onScreen || (window->IsVisible() && host.NativeWindowId(*window) != 0);

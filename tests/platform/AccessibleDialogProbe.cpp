@@ -14,8 +14,8 @@
 #include "platform/AccessibilityBridge.h"
 #include "platform/Button.h"
 #include "platform/Dialog.h"
+#include "platform/DisplayHost.h"
 #include "platform/ListView.h"
-#include "platform/SdlHost.h"
 
 using namespace platform;
 
@@ -81,12 +81,13 @@ private:
 }  // namespace
 
 int main() {
-    SdlHost host;
-    if (!host.IsReady()) {
-        std::fprintf(stderr, "no display: %s\n", host.Error().c_str());
+    std::string error;
+    const std::unique_ptr<Host> host = OpenDisplayHost(std::string(), error);
+    if (!host) {
+        std::fprintf(stderr, "no display: %s\n", error.c_str());
         return 1;
     }
-    AccessibilityBridge bridge(host);
+    AccessibilityBridge bridge(*host);
     ProbeDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{20, 20, 340, 220});
     return dialog.DoModal() == IDCANCEL ? 0 : 1;

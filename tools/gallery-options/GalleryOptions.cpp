@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
+#include "platform/DisplayHost.h"
 #include "platform/HeadlessHost.h"
-#include "platform/SdlHost.h"
 
 void AddGalleryOptions(CommandLineParser& parser, GalleryOptions& options) {
     parser.Flag("headless", 0, "draw without a display", [&options] { options.headless = true; });
@@ -25,10 +26,8 @@ void AddGalleryOptions(CommandLineParser& parser, GalleryOptions& options) {
 
 std::unique_ptr<platform::Host> MakeGalleryHost(const GalleryOptions& options) {
     if (options.headless) return std::make_unique<platform::HeadlessHost>();
-    auto sdl = std::make_unique<platform::SdlHost>();
-    if (!sdl->IsReady()) {
-        std::fprintf(stderr, "no display: %s\n", sdl->Error().c_str());
-        return nullptr;
-    }
-    return sdl;
+    std::string error;
+    std::unique_ptr<platform::Host> host = platform::OpenDisplayHost(std::string(), error);
+    if (!host) std::fprintf(stderr, "no display: %s\n", error.c_str());
+    return host;
 }

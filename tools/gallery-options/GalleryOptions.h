@@ -16,6 +16,6 @@ struct GalleryOptions {
 void AddGalleryOptions(CommandLineParser& parser, GalleryOptions& options);
 
 // The host the gallery draws on: a headless one with --headless, otherwise
-// SDL on the display. Without a display it says so on stderr and gives
+// the display's (platform/DisplayHost.h). Without a display it says so on stderr and gives
 // nothing.
 std::unique_ptr<platform::Host> MakeGalleryHost(const GalleryOptions& options);
