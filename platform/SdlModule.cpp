@@ -78,9 +78,9 @@ SdlModule::~SdlModule() {
 }
 
 std::unique_ptr<Host> SdlModule::OpenHost(const std::string& applicationId, std::string& error) const {
-    char reason[512] = {};
-    std::unique_ptr<Host> host(openHost_(applicationId.c_str(), reason, sizeof reason));
-    if (!host) error = reason[0] != '\0' ? reason : "SDL's video subsystem did not start";
+    ScoutrelSdlError reason{};
+    std::unique_ptr<Host> host(openHost_(applicationId.c_str(), &reason));
+    if (!host) error = reason.text[0] != '\0' ? reason.text : "SDL's video subsystem did not start";
     return host;
 }
 

@@ -10,26 +10,26 @@
 
 namespace {
 
-void CopyError(const char* text, char* error, std::size_t errorSize) {
-    if (error && errorSize > 0) std::snprintf(error, errorSize, "%s", text);
+void CopyError(const char* text, ScoutrelSdlError* error) {
+    if (error) std::snprintf(error->text, sizeof error->text, "%s", text);
 }
 
 }  // namespace
 
 extern "C" {
 
-platform::Host* scoutrel_sdl_open_host(const char* applicationId, char* error, std::size_t errorSize) {
+platform::Host* scoutrel_sdl_open_host(const char* applicationId, ScoutrelSdlError* error) {
     try {
         auto host = std::make_unique<platform::SdlHost>(applicationId ? applicationId : "");
         if (!host->IsReady()) {
-            CopyError(host->Error().c_str(), error, errorSize);
+            CopyError(host->Error().c_str(), error);
             return nullptr;
         }
         return host.release();
     } catch (const std::bad_alloc&) {
-        CopyError("out of memory", error, errorSize);
+        CopyError("out of memory", error);
     } catch (...) {
-        CopyError("the SDL host failed to start", error, errorSize);
+        CopyError("the SDL host failed to start", error);
     }
     return nullptr;
 }

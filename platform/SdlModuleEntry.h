@@ -4,19 +4,21 @@
 // C functions, found by name with dlsym, and throw nothing. The module's
 // host derives from the program's own platform classes: the module resolves
 // them against the program, which exports them (PlatformExports.list).
-#include <cstddef>
-
 namespace platform {
 class Host;
 }
 
 extern "C" {
 
+// Why a call failed: text ending in a zero, cut to fit.
+struct ScoutrelSdlError {
+    char text[512];
+};
+
 // Starts SDL's video subsystem and makes the host on it, which becomes the
 // current host; the caller owns it and deletes it through Host. Null when
-// no display could be opened, with SDL's reason in `error` (at most
-// `errorSize` bytes, ending in a zero).
-platform::Host* scoutrel_sdl_open_host(const char* applicationId, char* error, std::size_t errorSize);
+// no display could be opened, with SDL's reason in `error`.
+platform::Host* scoutrel_sdl_open_host(const char* applicationId, ScoutrelSdlError* error);
 
 // Shows a message box with an OK button, without any host; returns when it
 // is dismissed. False when it could not be shown.

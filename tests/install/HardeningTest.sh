@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The installed program and port-67 helper carry the hardening Debian builds
-# its packages with, as `hardening-check` (devscripts) sees it: position
-# independent, stack protector, fortified C library calls, read-only
+# The installed program, port-67 helper and SDL module carry the hardening
+# Debian builds its packages with, as `hardening-check` (devscripts) sees it:
+# position independent (the module as any shared object), stack protector, fortified C library calls, read-only
 # relocations with immediate binding, stack clash protection and control
 # flow protection. Both the installation as it is and a stripped one (as in
 # the package) are checked, in a scratch prefix that is removed afterwards.
@@ -11,18 +11,22 @@
 # start files included. Where those lack it (Debian 12), no program can
 # carry the mark whatever it is compiled with; there the check is that the
 # program's code has the landing instructions (endbr64) that -fcf-protection
-# puts there, and hardening-check is asked for the rest.
+# puts there (at main, or at the module's entry point), and hardening-check is
+# asked for the rest.
 #
 #   HardeningTest.sh BIN_DIR VERSION
 # CTest: install.Hardening LABELS install TIMEOUT 120
 #
 # Like every shell test it finds the build folder in SCOUTREL_BINARY_DIR;
-# the helper is expected when the build made it (BIN_DIR/scoutrel-port67).
+# the helper and the module are expected when the build made them
+# (BIN_DIR/scoutrel-port67, BIN_DIR/../lib/scoutrel/scoutrel-sdl.so).
 set -uo pipefail
 
 build_dir=${SCOUTREL_BINARY_DIR:?the build folder}
 helper_built=0
 [ -e "${1:?the bin folder}/scoutrel-port67" ] && helper_built=1
+module_built=0
+[ -e "$1/../lib/scoutrel/scoutrel-sdl.so" ] && module_built=1
 
 if ! command -v hardening-check >/dev/null; then
     echo "FAIL: hardening-check is not installed (package devscripts; scripts/install-deps.sh installs it)" >&2
@@ -53,13 +57,23 @@ for variant in plain strip; do
     fi
     programs=("$prefix/bin/scoutrel")
     [ "$helper_built" = 1 ] && programs+=("$prefix/lib/scoutrel/scoutrel-port67")
+    [ "$module_built" = 1 ] && programs+=("$prefix/lib/scoutrel/scoutrel-sdl.so")
     for program in "${programs[@]}"; do
         label="${program#"$prefix"/} ($variant)"
         options=()
         [ $libc_marked = 0 ] && options=(--nocfprotection)
-        # A failing check exits non-zero and its line says "no".
+        # The module's few copies into memory (an error text into a buffer of
+        # known size, pixels into shared memory of unknown size) are calls
+        # the compiler proved safe or could not check, so it calls the plain
+        # functions there: hardening-check, which counts fortified calls,
+        # finds none. It is compiled with the program's flags, whose
+        # fortified calls the program's check finds.
+        [[ $program == *.so ]] && options+=(--nofortify)
+        # A failing check exits non-zero and its line says "no"; a check
+        # that does not apply (position independence of a shared object) or
+        # was left out says "(ignored)".
         if out=$(hardening-check "${options[@]}" "$program" 2>&1) &&
-            ! grep -v 'Control flow integrity' <<<"$out" | grep -q ': no'; then
+            ! grep -v -e 'Control flow integrity' -e '(ignored)$' <<<"$out" | grep -q ': no'; then
             echo "ok: $label"
         else
             echo "FAIL: $label" >&2
@@ -68,13 +82,15 @@ for variant in plain strip; do
         sed 's/^/  /' <<<"$out"
         if [ $libc_marked = 0 ] && [ $variant = plain ]; then
             # The program's own code is compiled with the protection: its
-            # main function (global, so it gets the landing instruction)
-            # begins with endbr64.
-            first=$(objdump -d -j .text --no-show-raw-insn --disassemble=main "$program" |
-                awk '/^[0-9a-f]+ <main>:$/ { getline; print $2; exit }')
+            # main function, or the module's entry point (global, so they
+            # get the landing instruction) begins with endbr64.
+            entry=main
+            [[ $program == *.so ]] && entry=scoutrel_sdl_open_host
+            first=$(objdump -d -j .text --no-show-raw-insn --disassemble="$entry" "$program" |
+                awk -v entry="$entry" '$0 ~ "^[0-9a-f]+ <" entry ">:$" { getline; print $2; exit }')
             if [ "$first" = endbr64 ]; then echo "ok: $label: its code carries the landing instructions"
             else
-                echo "FAIL: $label: main starts with '$first', not endbr64" >&2
+                echo "FAIL: $label: $entry starts with '$first', not endbr64" >&2
                 failures=$((failures + 1))
             fi
         fi
@@ -85,4 +101,4 @@ if [ $failures -ne 0 ]; then
     echo "$failures program(s) lack hardening" >&2
     exit 1
 fi
-echo "the installed program and helper are hardened"
+echo "the installed program, helper and module are hardened"

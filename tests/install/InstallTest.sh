@@ -7,8 +7,9 @@
 # CTest: install.TreeAndPackage LABELS install TIMEOUT 180
 #
 # Like every shell test it finds the source and build folders in
-# SCOUTREL_SOURCE_DIR and SCOUTREL_BINARY_DIR; the port-67 helper is expected
-# when the build made it (BIN_DIR/scoutrel-port67).
+# SCOUTREL_SOURCE_DIR and SCOUTREL_BINARY_DIR; the port-67 helper and the
+# SDL module are expected when the build made them (BIN_DIR/scoutrel-port67,
+# BIN_DIR/../lib/scoutrel/scoutrel-sdl.so).
 #
 # 1. `cmake --install` into a scratch prefix: exactly the expected files; the
 #    desktop entry, the AppStream metadata (with the icons beside them) and
@@ -26,6 +27,8 @@ source_dir=${SCOUTREL_SOURCE_DIR:?the source folder}
 build_dir=${SCOUTREL_BINARY_DIR:?the build folder}
 helper_built=0
 [ -e "${1:?the bin folder}/scoutrel-port67" ] && helper_built=1
+module_built=0
+[ -e "$1/../lib/scoutrel/scoutrel-sdl.so" ] && module_built=1
 
 id=io.scoutrel.Scoutrel
 failures=0
@@ -60,6 +63,7 @@ expected_files() {
     local man=$1 changelog=$2
     echo bin/scoutrel
     [ "$helper_built" = 1 ] && echo lib/scoutrel/scoutrel-port67
+    [ "$module_built" = 1 ] && echo lib/scoutrel/scoutrel-sdl.so
     echo share/applications/$id.desktop
     echo share/bash-completion/completions/scoutrel
     echo share/doc/scoutrel/$changelog
@@ -86,6 +90,16 @@ for program in bin/scoutrel lib/scoutrel/scoutrel-port67; do
     [ -e "$prefix/$program" ] || continue
     if [ -x "$prefix/$program" ]; then pass "$program is executable"; else fail "$program is not executable"; fi
 done
+module=lib/scoutrel/scoutrel-sdl.so
+if [ "$module_built" = 1 ]; then
+    mode=$(stat -c %a "$prefix/$module")
+    [ "$mode" = 644 ] || fail "$module has mode $mode, not 644"
+    # The program's own libraries leave SDL out; only the module brings it.
+    needed=$(readelf -d "$prefix/bin/scoutrel" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)
+    if [[ " $needed " == *" libSDL2"* ]]; then fail "bin/scoutrel links SDL itself: $needed"
+    else pass "bin/scoutrel does not link SDL"; fi
+    readelf -d "$prefix/$module" | grep -q 'NEEDED.*libSDL2' || fail "$module does not link SDL"
+fi
 
 desktop=$prefix/share/applications/$id.desktop
 if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then pass "desktop-file-validate is silent"
@@ -214,7 +228,7 @@ if [ "$actual" = "$expected" ]; then pass "package holds exactly the expected fi
 else fail "package contents differ:"; diff <(echo "$expected") <(echo "$actual") >&2; fi
 
 mkdir -p "$scratch/unpacked" && dpkg-deb -x "$deb" "$scratch/unpacked"
-for program in usr/bin/scoutrel usr/lib/scoutrel/scoutrel-port67; do
+for program in usr/bin/scoutrel usr/lib/scoutrel/scoutrel-port67 usr/lib/scoutrel/scoutrel-sdl.so; do
     [ -e "$scratch/unpacked/$program" ] || continue
     file -b "$scratch/unpacked/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
@@ -222,8 +236,11 @@ gzip -t "$scratch/unpacked/usr/share/man/man1/scoutrel.1.gz" || fail "the packag
 
 mkdir -p "$scratch/control" && dpkg-deb -e "$deb" "$scratch/control"
 scripts=$(cd "$scratch/control" && ls | grep -E '^(pre|post)(inst|rm)$' | xargs)
-if [ "$helper_built" = 1 ]; then want_scripts=postinst; else want_scripts=""; fi
+# The postinst grants the helper its capability; the postrm only keeps CPack
+# from adding an ldconfig call for the private module.
+if [ "$helper_built" = 1 ]; then want_scripts="postinst postrm"; else want_scripts=postrm; fi
 [ "$scripts" = "$want_scripts" ] || fail "maintainer scripts: '$scripts', want '$want_scripts'"
+! grep -v '^#' "$scratch/control/postrm" 2>/dev/null | grep -q ldconfig || fail "the postrm runs ldconfig for a private module"
 
 if lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1; then
     pass "lintian reports no errors ($(grep -c '^[EWI]:' "$scratch/lintian.log") remarks)"

@@ -57,6 +57,10 @@ trap 'exit 130' INT
 
 lab_start_devices
 sway_start "$bin/scoutrel" "$bin/scoutrel-activation-token" || fail "the Wayland session did not start"
+# The SDL module where an installed program finds it: PREFIX/lib/scoutrel
+# beside PREFIX/bin.
+mkdir -p "$SWAY_DIR/lib/scoutrel" && cp "$bin/../lib/scoutrel/scoutrel-sdl.so" "$SWAY_DIR/lib/scoutrel/" ||
+    fail "the SDL module was not copied into the session"
 
 # Recording stand-ins for the desktop tools, where nobody may run them and
 # write what they were asked.
