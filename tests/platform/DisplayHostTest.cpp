@@ -72,8 +72,8 @@ TEST_F(SdlModuleLoad, AFileThatIsNoModuleGivesTheLoadersReasonAndNoOtherPlaceIsT
     const std::string broken = (folder / "scoutrel-sdl.so").string();
     std::ofstream(broken) << "not a shared object\n";
     std::string error;
-    EXPECT_EQ(SdlModule::Load({broken, SdlModuleCandidates(std::filesystem::read_symlink("/proc/self/exe"))[1]},
-                              error),
+    EXPECT_EQ(SdlModule::Load(
+                  {broken, SdlModuleCandidates(std::filesystem::read_symlink("/proc/self/exe"))[1]}, error),
               nullptr);
     EXPECT_NE(error.find("the SDL module " + broken + " cannot be loaded: "), std::string::npos) << error;
 }
