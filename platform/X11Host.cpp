@@ -208,8 +208,6 @@ X11Host::X11Host(const std::string& applicationId) : applicationId_(applicationI
     }
     connection_ = std::make_unique<Connection>(display_);
     SetScale(ChooseDisplayScale(ReadDisplayScaleSources(display_)));
-    connection_->arrow = XCreateFontCursor(display_, XC_left_ptr);
-    connection_->hand = XCreateFontCursor(display_, XC_hand2);
 
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     g_endRequested.store(false);
@@ -287,12 +285,10 @@ X11Host::Native* X11Host::EnsureNative(Window& window) {
         visual.colormap ? visual.colormap : DefaultColormap(display_, DefaultScreen(display_));
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | StructureNotifyMask;
-    attributes.cursor = connection_->arrow;
     native->window = XCreateWindow(
         display_, DefaultRootWindow(display_), r.left, r.top, static_cast<unsigned>(native->size.width),
         static_cast<unsigned>(native->size.height), 0, visual.depth, InputOutput, visual.visual,
-        CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
-    native->cursor = connection_->arrow;
+        CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     native->gc = XCreateGC(display_, native->window, 0, nullptr);
 
     // The class names the program to window managers and task bars (the
@@ -519,7 +515,11 @@ void X11Host::Present(Window& window) {
 
 void X11Host::UpdateCursor() {
     Window* hot = HotWindow();
-    const ::Cursor wanted = hot && hot->GetCursor() == Cursor::Hand ? connection_->hand : connection_->arrow;
+    // The cursors are made when the pointer first comes: a themed cursor
+    // loads a library and reads its theme, which the first picture does not
+    // need.
+    ::Cursor& wanted = hot && hot->GetCursor() == Cursor::Hand ? connection_->hand : connection_->arrow;
+    if (!wanted) wanted = XCreateFontCursor(display_, &wanted == &connection_->hand ? XC_hand2 : XC_left_ptr);
     Window* top = hot ? hot->TopLevel() : nullptr;
     Native* native = top ? NativeOf(*top) : nullptr;
     if (!native || native->cursor == wanted) return;
@@ -604,6 +604,11 @@ void X11Host::HandleEvent(_XEvent& e) {
             }
             break;
         }
+        case EnterNotify:
+            PointerMove(FromDisplay(Point{e.xcrossing.x_root, e.xcrossing.y_root}, Scale()),
+                        KeyFlagsOf(e.xcrossing.state));
+            UpdateCursor();
+            break;
         case LeaveNotify:
             // Leaving because a grab began or ended is no leaving.
             if (e.xcrossing.mode == NotifyNormal && !IsDragging() && !Capture()) PointerLeft();
