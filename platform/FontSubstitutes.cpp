@@ -4,9 +4,14 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <cstdlib>
 #include <future>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "base/FilePrefetch.h"
 
 namespace platform {
 
@@ -84,6 +89,9 @@ FcConfig* BuildConfig() {
     return c;
 }
 
+// Where the system's font caches are kept (fontconfig's build for Debian).
+constexpr const char* kSystemFontCacheFolder = "/var/cache/fontconfig";
+
 // The configuration is built once per process, on the thread that
 // PrepareApplicationFonts starts, or else by the first text; each thread
 // that lays out text gets a font map on it (pango's default font map is per
@@ -108,6 +116,24 @@ FcConfig* ApplicationConfig() {
 
 void PrepareApplicationFonts() {
     std::call_once(ConfigBuildStarted(), [] {
+        // The configuration's files and the caches of the font folders are
+        // asked of the disk at once, while the reading below parses them
+        // one after another.
+        std::vector<std::string> files;
+        if (FcChar8* file = FcConfigFilename(nullptr)) {
+            const std::string path(reinterpret_cast<const char*>(file));
+            FcStrFree(file);
+            files.push_back(path);
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) files.push_back(path.substr(0, slash) + "/conf.d");
+        }
+        files.push_back(kSystemFontCacheFolder);
+        if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+            files.push_back(std::string(cache) + "/fontconfig");
+        } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+            files.push_back(std::string(home) + "/.cache/fontconfig");
+        }
+        PrefetchFilesInBackground(std::move(files));
         try {
             ConfigBuild() = std::async(std::launch::async, &BuildConfig).share();
         } catch (const std::system_error&) {
