@@ -89,7 +89,9 @@ FcConfig* BuildConfig() {
     return c;
 }
 
-// Where the system's font caches are kept (fontconfig's build for Debian).
+// Where the system's font configuration and caches are (fontconfig's build
+// for Debian).
+constexpr const char* kSystemFontConfigFolder = "/etc/fonts";
 constexpr const char* kSystemFontCacheFolder = "/var/cache/fontconfig";
 
 // The configuration is built once per process, on the thread that
@@ -120,12 +122,12 @@ void PrepareApplicationFonts() {
         // asked of the disk at once, while the reading below parses them
         // one after another.
         std::vector<std::string> files;
-        if (FcChar8* file = FcConfigFilename(nullptr)) {
-            const std::string path(reinterpret_cast<const char*>(file));
-            FcStrFree(file);
-            files.push_back(path);
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) files.push_back(path.substr(0, slash) + "/conf.d");
+        // (FcConfigFilename would read the whole configuration to answer.)
+        if (const char* file = std::getenv("FONTCONFIG_FILE"); file && file[0] == '/') {
+            files.push_back(file);
+        } else {
+            files.push_back(std::string(kSystemFontConfigFolder) + "/fonts.conf");
+            files.push_back(std::string(kSystemFontConfigFolder) + "/conf.d");
         }
         files.push_back(kSystemFontCacheFolder);
         if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
