@@ -118,7 +118,10 @@ private:
 // the clipboard and reads the answers, or owns the clipboard and answers
 // from a table (target -> property type and bytes), from a thread of its
 // own while the test waits in Text(). Numbered answers end in " #n", n
-// counting the answers given, so that a late answer shows.
+// counting the answers given, so that a late answer shows; `batch` holds
+// the answers back until that many requests came and then gives them
+// 100 ms apart, so that a late answer arrives while the requestor waits for
+// the next.
 class Peer {
 public:
     using Answers = std::map<Atom, std::pair<Atom, std::string>>;
@@ -196,7 +199,14 @@ public:
                 while (XPending(display)) {
                     XEvent event;
                     XNextEvent(display, &event);
-                    if (event.type == SelectionRequest) Answer(event.xselectionrequest);
+                    if (event.type == SelectionRequest) held.push_back(event.xselectionrequest);
+                }
+                if (held.size() >= batch) {
+                    for (std::size_t i = 0; i < held.size(); ++i) {
+                        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        Answer(held[i]);
+                    }
+                    held.clear();
                 }
             }
         });
@@ -210,6 +220,7 @@ public:
     ::Window window = 0;
     Atom clipboard = None;
     bool numbered = false;
+    std::size_t batch = 1;
 
 private:
     void Answer(const XSelectionRequestEvent& request) {
@@ -235,6 +246,7 @@ private:
 
     Answers answers;
     int answered = 0;
+    std::vector<XSelectionRequestEvent> held;
     std::atomic<bool> serving{false};
     std::thread server;
 };
@@ -524,11 +536,12 @@ TEST_F(X11ClipboardTest, ReadsLatin1FromOwnersThatOfferNoUtf8) {
 
 // A text longer than one request comes in pieces (INCR).
 TEST_F(X11ClipboardTest, ReadsLongTextsSentInPieces) {
-    // xclip sends in pieces what is longer than a quarter of the largest
-    // request (in bytes); twice that surely is.
+    // xclip sends a text in pieces when it has more bytes than a quarter of
+    // the largest request's size counted in units of 4 bytes (1 MiB on
+    // servers with big requests); half that count is surely more.
     const long largestRequest = std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display));
     std::string text;
-    for (int i = 0; text.size() < std::size_t(largestRequest) * 2; ++i)
+    for (int i = 0; text.size() < std::size_t(largestRequest) / 2; ++i)
         text += "198.18." + std::to_string(i % 256) + "." + std::to_string(i % 7) + " — 主机\n";
     const std::string path = ::testing::TempDir() + "/long-clipboard.txt";
     std::ofstream(path, std::ios::binary) << text;
@@ -560,6 +573,7 @@ TEST_F(X11ClipboardTest, NoOwnerOrNoAnswerGivesAnEmptyText) {
 
     // The peer owns the clipboard but does not answer in time.
     peer.numbered = true;
+    peer.batch = 2;
     EXPECT_EQ(clipboard->Text(300), "");
     XEvent event;
     EXPECT_TRUE(XCheckTypedWindowEvent(display, hostWindow, ClientMessage, &event));
