@@ -43,9 +43,10 @@ public:
     // Takes the clipboard with `text` (UTF-8). `time` is the time stamp of
     // the user's action that asked for it (a key press), so that of two
     // programs the later action wins even when requests arrive out of order;
-    // kCurrentTime asks the server for its time instead. Returns false, and
-    // keeps what it had, when the server did not give the selection (another
-    // program took it after `time`) or the text is too long to serve.
+    // kCurrentTime asks the server for its time instead. Returns false when
+    // the text is too long to serve (the clipboard stays as it was) or when
+    // the server did not give the selection because another program took it
+    // after `time` (that program's text is on the clipboard then).
     bool SetText(std::string_view text, unsigned long time = kCurrentTime);
 
     // Handles an event of the clipboard's window: answers other programs'
