@@ -14,6 +14,7 @@
 #include "mainwindow/ApplicationHost.h"
 #include "mainwindow/ScoutrelDlg.h"
 #include "platform/AccessibilityBridge.h"
+#include "platform/FontSubstitutes.h"
 
 namespace {
 
@@ -136,6 +137,8 @@ int CScoutrelApp::Run() {
 }
 
 int RunDeviceFinderWindow() {
+    // The font configuration is read beside the start's other work.
+    platform::PrepareApplicationFonts();
     CScoutrelApp app;
     return app.Run();
 }

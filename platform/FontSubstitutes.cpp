@@ -4,6 +4,10 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -64,26 +68,56 @@ constexpr const char* kRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-// The configuration is built once per process; each thread that lays out
-// text gets a font map on it (pango's default font map is per thread). It is
-// also made fontconfig's current one: a new pango font map initialises
-// fontconfig's current configuration on a thread of its own when there is
-// none, which would read the whole system configuration a second time.
+// The system's configuration with the substitutes' rules, or null.
+FcConfig* BuildConfig() {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    if (c && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
+        // Rules that do not parse leave the system's configuration alone.
+        FcConfigDestroy(c);
+        c = FcInitLoadConfigAndFonts();
+    }
+    // It is also made fontconfig's current one: a new pango font map
+    // initialises fontconfig's current configuration on a thread of its own
+    // when there is none, which would read the whole system configuration a
+    // second time.
+    if (c) FcConfigSetCurrent(c);
+    return c;
+}
+
+// The configuration is built once per process, on the thread that
+// PrepareApplicationFonts starts, or else by the first text; each thread
+// that lays out text gets a font map on it (pango's default font map is per
+// thread).
+std::shared_future<FcConfig*>& ConfigBuild() {
+    static std::shared_future<FcConfig*> build;
+    return build;
+}
+
+std::once_flag& ConfigBuildStarted() {
+    static std::once_flag started;
+    return started;
+}
+
 FcConfig* ApplicationConfig() {
-    static FcConfig* config = [] {
-        FcConfig* c = FcInitLoadConfigAndFonts();
-        if (c && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
-            // Rules that do not parse leave the system's configuration alone.
-            FcConfigDestroy(c);
-            c = FcInitLoadConfigAndFonts();
-        }
-        if (c) FcConfigSetCurrent(c);
-        return c;
-    }();
+    PrepareApplicationFonts();
+    static FcConfig* const config = ConfigBuild().get();
     return config;
 }
 
 }  // namespace
+
+void PrepareApplicationFonts() {
+    std::call_once(ConfigBuildStarted(), [] {
+        try {
+            ConfigBuild() = std::async(std::launch::async, &BuildConfig).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: the configuration is read right here.
+            std::promise<FcConfig*> now;
+            now.set_value(BuildConfig());
+            ConfigBuild() = now.get_future().share();
+        }
+    });
+}
 
 void UseApplicationFonts() {
     thread_local bool done = false;
