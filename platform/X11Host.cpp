@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Region.h"
 #include "platform/Window.h"
+#include "platform/X11Clipboard.h"
 #include "platform/X11Native.h"
 
 #include <X11/Xatom.h>
@@ -173,6 +174,9 @@ PixelVisual FindPixelVisual(Display* display) {
     return {standard, DefaultDepth(display, screen), 0};
 }
 
+// How long a reading of another program's clipboard waits for its answer.
+constexpr int kClipboardReadTimeoutMs = 1000;
+
 }  // namespace
 
 // One shown top-level window's X window.
@@ -234,6 +238,8 @@ X11Host::~X11Host() {
         sigaction(signal, &byDefault, nullptr);
     }
     g_signalWakeFd.store(-1);
+    // The clipboard's window goes before the connection it lives on.
+    clipboard_.reset();
     if (display_) {
         for (auto& [window, native] : natives_) {
             if (native->gc) XFreeGC(display_, native->gc);
@@ -562,6 +568,7 @@ bool X11Host::HandOverDrag(Native& native, int rootX, int rootY, unsigned long t
 }
 
 void X11Host::HandleEvent(_XEvent& e) {
+    if (clipboard_ && clipboard_->HandleEvent(e)) return;
     Window* window = WindowOf(e.xany.window);
     if (!window) return;
     Native* native = NativeOf(*window);
@@ -684,11 +691,17 @@ void X11Host::WakeFromAnyThread() {
 }
 
 bool X11Host::SetClipboardText(std::string_view text) {
-    return Host::SetClipboardText(text);
+    if (!display_) return Host::SetClipboardText(text);
+    if (!clipboard_) clipboard_ = std::make_unique<X11Clipboard>(display_);
+    // The time of the key press that asked for the copy: of two programs,
+    // the later action wins.
+    return clipboard_->SetText(text, connection_->lastUserTime);
 }
 
 std::string X11Host::ClipboardText() {
-    return Host::ClipboardText();
+    if (!display_) return Host::ClipboardText();
+    if (!clipboard_) clipboard_ = std::make_unique<X11Clipboard>(display_);
+    return clipboard_->Text(kClipboardReadTimeoutMs);
 }
 
 void X11Host::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {

@@ -24,6 +24,8 @@ union _XEvent;
 
 namespace platform {
 
+class X11Clipboard;
+
 class X11Host : public Host {
 public:
     // `applicationId` names the program to the window system (the class of
@@ -85,6 +87,8 @@ private:
     // The descriptor that ends a wait: WakeFromAnyThread and the end signals.
     int wakeFd_ = -1;
     std::vector<int> signalsTaken_;
+    // Made on the first copy: the first picture does not need it.
+    std::unique_ptr<X11Clipboard> clipboard_;
 };
 
 }  // namespace platform
