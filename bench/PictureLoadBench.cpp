@@ -10,7 +10,8 @@
 namespace {
 
 void BM_LoadRegionBmp(benchmark::State& state) {
-    const std::string path = std::string(SCOUTREL_SOURCE_DIR) + "/resources/pictures/SearchDevice_BlackGround.bmp";
+    const std::string path =
+        std::string(SCOUTREL_SOURCE_DIR) + "/resources/pictures/SearchDevice_BlackGround.bmp";
     if (platform::Picture::LoadBmp(path).IsEmpty()) {
         state.SkipWithError("the region bitmap cannot be read");
         return;

@@ -40,8 +40,8 @@ struct PixelData {
     long long height = 0;  // rows, whichever way they are stored
     std::uint32_t bitsPerPixel = 0;
     std::size_t offset = 0;
-    std::size_t rowBytes = 0;        // each row padded to four bytes
-    std::uint32_t paletteSize = 0;   // colour table entries, for 8 bits and fewer
+    std::size_t rowBytes = 0;       // each row padded to four bytes
+    std::uint32_t paletteSize = 0;  // colour table entries, for 8 bits and fewer
 };
 
 std::optional<PixelData> ReadHeaders(std::span<const unsigned char> file) {
@@ -129,8 +129,9 @@ std::optional<BmpPixels> DecodeBmp(std::span<const unsigned char> file) {
 
     // Three bytes a pixel: the alpha of a 32-bit file is dropped here.
     int width = 0, height = 0, channels = 0;
-    BmpPixels pixels(0, 0, stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
-                                                 &channels, 3));
+    BmpPixels pixels(
+        0, 0,
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 3));
     if (!pixels.rgb_ || width != data->width || height != data->height) return std::nullopt;
     pixels.width_ = width;
     pixels.height_ = height;

@@ -24,7 +24,8 @@ SurfacePtr DrawOddWidthPicture() {
     const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < 3; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < 5; ++x) row[x] = std::uint32_t(10 + x) << 16 | std::uint32_t(100 + y) << 8 | (200 + x + y);
+        for (int x = 0; x < 5; ++x)
+            row[x] = std::uint32_t(10 + x) << 16 | std::uint32_t(100 + y) << 8 | (200 + x + y);
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
