@@ -24,7 +24,8 @@ namespace {
 // Pixels 0x00RRGGBB as the bytes of a 24-bit row (blue, green, red).
 std::vector<unsigned char> Bgr(std::initializer_list<std::uint32_t> colours) {
     std::vector<unsigned char> row;
-    for (std::uint32_t c : colours) row.insert(row.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
+    for (std::uint32_t c : colours)
+        row.insert(row.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)});
     return row;
 }
 
@@ -32,13 +33,16 @@ std::vector<unsigned char> Bgr(std::initializer_list<std::uint32_t> colours) {
 std::vector<unsigned char> Bgra(std::initializer_list<std::uint32_t> colours) {
     std::vector<unsigned char> row;
     for (std::uint32_t c : colours)
-        row.insert(row.end(), {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16), std::uint8_t(c >> 24)});
+        row.insert(row.end(),
+                   {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16), std::uint8_t(c >> 24)});
     return row;
 }
 
 // A well-formed 24-bit file, 3 x 2 (each row padded by three bytes), bottom-up.
 BmpFile Rgb3x2() {
-    return {.width = 3, .height = 2, .rows = {Bgr({0xAABBCC, 0xDDEEFF, 0x010203}), Bgr({0x112233, 0x445566, 0x778899})}};
+    return {.width = 3,
+            .height = 2,
+            .rows = {Bgr({0xAABBCC, 0xDDEEFF, 0x010203}), Bgr({0x112233, 0x445566, 0x778899})}};
 }
 const std::vector<Argb> kRgb3x2 = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF010203};
 
@@ -60,7 +64,10 @@ std::vector<DecodeCase> WellFormedFiles() {
         {"24-bit bottom-up, padded rows", Rgb3x2().Bytes(), 3, 2, kRgb3x2},
         {"24-bit top-down", topDown.Bytes(), 3, 2, kRgb3x2},
         {"32-bit, its alpha dropped",
-         BmpFile{.width = 2, .height = 1, .bitsPerPixel = 32, .rows = {Bgra({0x80123456, 0x00ABCDEF})}}.Bytes(), 2, 1,
+         BmpFile{.width = 2, .height = 1, .bitsPerPixel = 32, .rows = {Bgra({0x80123456, 0x00ABCDEF})}}
+             .Bytes(),
+         2,
+         1,
          {0xFF123456, 0xFFABCDEF}},
         {"32-bit with masks in red-green-blue byte order",
          BmpFile{.width = 2,
@@ -70,23 +77,42 @@ std::vector<DecodeCase> WellFormedFiles() {
                  .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
                  .rows = {{0x12, 0x34, 0x56, 0, 0xAB, 0xCD, 0xEF, 0}}}
              .Bytes(),
-         2, 1, {0xFF123456, 0xFFABCDEF}},
+         2,
+         1,
+         {0xFF123456, 0xFFABCDEF}},
         {"16-bit five bits a channel",
-         BmpFile{.width = 3, .height = 1, .bitsPerPixel = 16, .rows = {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}}.Bytes(),
-         3, 1, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}},
+         BmpFile{.width = 3, .height = 1, .bitsPerPixel = 16, .rows = {{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}}
+             .Bytes(),
+         3,
+         1,
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}},
         {"8-bit with a short colour table, padded rows",
-         BmpFile{.width = 3, .height = 2, .bitsPerPixel = 8, .palette = kFourColours, .rows = {{3, 2, 1}, {0, 1, 2}}}
+         BmpFile{.width = 3,
+                 .height = 2,
+                 .bitsPerPixel = 8,
+                 .palette = kFourColours,
+                 .rows = {{3, 2, 1}, {0, 1, 2}}}
              .Bytes(),
-         3, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFF708090, 0xFF405060}},
+         3,
+         2,
+         {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFF708090, 0xFF405060}},
         {"4-bit, high nibble first",
-         BmpFile{.width = 3, .height = 1, .bitsPerPixel = 4, .palette = kFourColours, .rows = {{0x31, 0x20}}}.Bytes(),
-         3, 1, {0xFFA0B0C0, 0xFF405060, 0xFF708090}},
-        {"1-bit, highest bit first, across two bytes",
-         BmpFile{.width = 10, .height = 1, .bitsPerPixel = 1, .palette = {0x000000, 0xFFFFFF}, .rows = {{0xA5, 0x40}}}
+         BmpFile{.width = 3, .height = 1, .bitsPerPixel = 4, .palette = kFourColours, .rows = {{0x31, 0x20}}}
              .Bytes(),
-         10, 1,
-         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000,
-          0xFFFFFFFF}},
+         3,
+         1,
+         {0xFFA0B0C0, 0xFF405060, 0xFF708090}},
+        {"1-bit, highest bit first, across two bytes",
+         BmpFile{.width = 10,
+                 .height = 1,
+                 .bitsPerPixel = 1,
+                 .palette = {0x000000, 0xFFFFFF},
+                 .rows = {{0xA5, 0x40}}}
+             .Bytes(),
+         10,
+         1,
+         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF,
+          0xFF000000, 0xFFFFFFFF}},
     };
 }
 
@@ -107,9 +133,14 @@ std::vector<DecodeCase> RefusedFiles() {
     lowestHeight.height = std::numeric_limits<std::int32_t>::min();
     BmpFile noWidth = Rgb3x2();
     noWidth.width = 0;
-    BmpFile rle8{.width = 3, .height = 2, .bitsPerPixel = 8, .compression = 1, .palette = kFourColours,
+    BmpFile rle8{.width = 3,
+                 .height = 2,
+                 .bitsPerPixel = 8,
+                 .compression = 1,
+                 .palette = kFourColours,
                  .rows = {{3, 2, 1}, {0, 1, 2}}};
-    BmpFile pastTable{.width = 3, .height = 2, .bitsPerPixel = 8, .palette = kFourColours, .rows = {{3, 2, 1}, {0, 4, 2}}};
+    BmpFile pastTable{
+        .width = 3, .height = 2, .bitsPerPixel = 8, .palette = kFourColours, .rows = {{3, 2, 1}, {0, 4, 2}}};
     BmpFile noTable{.width = 3, .height = 2, .bitsPerPixel = 8, .rows = {{0, 0, 0}, {0, 0, 0}}};
     BmpFile twelveBits = Rgb3x2();
     twelveBits.bitsPerPixel = 12;
