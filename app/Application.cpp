@@ -7,15 +7,18 @@
 #include <string>
 #include <utility>
 
+#include "base/FilePrefetch.h"
 #include "core/DeviceRegistry.h"
 #include "desktop/ConfigFiles.h"
 #include "desktop/DisplayCheck.h"
 #include "desktop/LanguageIndex.h"
 #include "desktop/SingleInstance.h"
 #include "discovery/SearchManager.h"
+#include "layout/ConfigPaths.h"
 #include "mainwindow/ApplicationHost.h"
 #include "mainwindow/ScoutrelDlg.h"
 #include "platform/AccessibilityBridge.h"
+#include "platform/FontSubstitutes.h"
 
 namespace {
 
@@ -140,6 +143,11 @@ int CScoutrelApp::Run() {
 }
 
 int RunDeviceFinderWindow() {
+    // The font configuration is read beside the start's other work, and the
+    // layout and its pictures are asked of the disk at once.
+    platform::PrepareApplicationFonts();
+    if (const std::string folder = MakeConfigPath(kToolFolderName); !folder.empty())
+        PrefetchFilesInBackground({folder, MakeConfigPath(kPictureFolderName)});
     CScoutrelApp app;
     return app.Run();
 }

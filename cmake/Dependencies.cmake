@@ -13,6 +13,13 @@ pkg_check_modules(LIBMNL REQUIRED IMPORTED_TARGET libmnl)
 # JSON written by the command line and read by the tests that check it.
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
+# BMP pictures: stb_image's decoder, a header compiled into one file of ours
+# (its package's shared library and pkg-config file are not used, so nothing
+# is loaded at start for it). Looked up in every tree for the decoder's fuzz
+# target; imported, so its header is a system header to the warnings.
+find_path(STB_IMAGE_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+add_library(StbImage::Header INTERFACE IMPORTED)
+target_include_directories(StbImage::Header INTERFACE ${STB_IMAGE_INCLUDE_DIR})
 
 if(NOT SCOUTREL_ENGINE_ONLY)
   # The window system on SDL2, with X11 and its shape extension beneath it;

@@ -25,10 +25,8 @@ std::optional<std::string> Variable(const char* name) {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::optional<std::string> XftDpi() {
-    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!display) return std::nullopt;
-    const char* resources = XResourceManagerString(display.get());
+std::optional<std::string> XftDpi(Display* display) {
+    const char* resources = XResourceManagerString(display);
     if (!resources) return std::nullopt;
     XrmInitialize();
     XrmDatabase database = XrmGetStringDatabase(resources);
@@ -40,6 +38,12 @@ std::optional<std::string> XftDpi() {
         dpi = std::string(value.addr, strnlen(value.addr, value.size));
     XrmDestroyDatabase(database);
     return dpi;
+}
+
+std::optional<std::string> XftDpiOfOwnConnection() {
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display) return std::nullopt;
+    return XftDpi(display.get());
 }
 
 }  // namespace
@@ -56,11 +60,12 @@ int ChooseDisplayScale(const DisplayScaleSources& sources) {
     return 1;
 }
 
-DisplayScaleSources ReadDisplayScaleSources() {
+DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display) {
     DisplayScaleSources sources{Variable("SCOUTREL_SCALE"), Variable("GDK_SCALE"), std::nullopt,
                                 std::nullopt};
     // The display is asked only when neither variable decides.
-    if (!WholeScale(sources.programScale) && !WholeScale(sources.toolkitScale)) sources.xftDpi = XftDpi();
+    if (!WholeScale(sources.programScale) && !WholeScale(sources.toolkitScale))
+        sources.xftDpi = display ? XftDpi(display) : XftDpiOfOwnConnection();
     return sources;
 }
 

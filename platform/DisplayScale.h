@@ -8,6 +8,8 @@
 
 #include "platform/Geometry.h"
 
+struct _XDisplay;
+
 namespace platform {
 
 // What the choice rests on; each may be missing.
@@ -26,8 +28,9 @@ int ChooseDisplayScale(const DisplayScaleSources& sources);
 
 // The sources of this process: the two variables (ignored in a process
 // running with raised privileges) and, when neither decides, the resources
-// of the X display named by DISPLAY.
-DisplayScaleSources ReadDisplayScaleSources();
+// of the X display: the connection given, or else the display named by
+// DISPLAY on a connection of its own.
+DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display = nullptr);
 
 // Logical coordinates to display pixels and back (rounding down, so every
 // display pixel belongs to the logical pixel that covers it).

@@ -4,6 +4,15 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/FilePrefetch.h"
+
 namespace platform {
 
 namespace {
@@ -64,26 +73,79 @@ constexpr const char* kRules = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-// The configuration is built once per process; each thread that lays out
-// text gets a font map on it (pango's default font map is per thread). It is
-// also made fontconfig's current one: a new pango font map initialises
-// fontconfig's current configuration on a thread of its own when there is
-// none, which would read the whole system configuration a second time.
+// The system's configuration with the substitutes' rules, or null.
+FcConfig* BuildConfig() {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    if (c && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
+        // Rules that do not parse leave the system's configuration alone.
+        FcConfigDestroy(c);
+        c = FcInitLoadConfigAndFonts();
+    }
+    // It is also made fontconfig's current one: a new pango font map
+    // initialises fontconfig's current configuration on a thread of its own
+    // when there is none, which would read the whole system configuration a
+    // second time.
+    if (c) FcConfigSetCurrent(c);
+    return c;
+}
+
+// Where the system's font configuration and caches are (fontconfig's build
+// for Debian).
+constexpr const char* kSystemFontConfigFolder = "/etc/fonts";
+constexpr const char* kSystemFontCacheFolder = "/var/cache/fontconfig";
+
+// The configuration is built once per process, on the thread that
+// PrepareApplicationFonts starts, or else by the first text; each thread
+// that lays out text gets a font map on it (pango's default font map is per
+// thread).
+std::shared_future<FcConfig*>& ConfigBuild() {
+    static std::shared_future<FcConfig*> build;
+    return build;
+}
+
+std::once_flag& ConfigBuildStarted() {
+    static std::once_flag started;
+    return started;
+}
+
 FcConfig* ApplicationConfig() {
-    static FcConfig* config = [] {
-        FcConfig* c = FcInitLoadConfigAndFonts();
-        if (c && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kRules), FcTrue)) {
-            // Rules that do not parse leave the system's configuration alone.
-            FcConfigDestroy(c);
-            c = FcInitLoadConfigAndFonts();
-        }
-        if (c) FcConfigSetCurrent(c);
-        return c;
-    }();
+    PrepareApplicationFonts();
+    static FcConfig* const config = ConfigBuild().get();
     return config;
 }
 
 }  // namespace
+
+void PrepareApplicationFonts() {
+    std::call_once(ConfigBuildStarted(), [] {
+        // The configuration's files and the caches of the font folders are
+        // asked of the disk at once, while the reading below parses them
+        // one after another.
+        std::vector<std::string> files;
+        // (FcConfigFilename would read the whole configuration to answer.)
+        if (const char* file = std::getenv("FONTCONFIG_FILE"); file && file[0] == '/') {
+            files.push_back(file);
+        } else {
+            files.push_back(std::string(kSystemFontConfigFolder) + "/fonts.conf");
+            files.push_back(std::string(kSystemFontConfigFolder) + "/conf.d");
+        }
+        files.push_back(kSystemFontCacheFolder);
+        if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') {
+            files.push_back(std::string(cache) + "/fontconfig");
+        } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+            files.push_back(std::string(home) + "/.cache/fontconfig");
+        }
+        PrefetchFilesInBackground(std::move(files));
+        try {
+            ConfigBuild() = std::async(std::launch::async, &BuildConfig).share();
+        } catch (const std::system_error&) {
+            // No thread to be had: the configuration is read right here.
+            std::promise<FcConfig*> now;
+            now.set_value(BuildConfig());
+            ConfigBuild() = now.get_future().share();
+        }
+    });
+}
 
 void UseApplicationFonts() {
     thread_local bool done = false;

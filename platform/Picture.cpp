@@ -1,13 +1,49 @@
 #include "platform/Picture.h"
 
-#include <SDL.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/BmpDecoder.h"
 
 namespace platform {
+
+namespace {
+
+// The whole of a regular file of at most maxBytes; nothing when it cannot be
+// opened or read, or is larger.
+std::optional<std::vector<unsigned char>> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) close(fd);
+        }
+    } file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat info {};
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::size_t>(info.st_size) > maxBytes)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the file shrank while it was read
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+}  // namespace
 
 Picture Picture::LoadPng(const std::string& path) {
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
@@ -27,24 +63,17 @@ Picture Picture::LoadPng(const std::string& path) {
 }
 
 Picture Picture::LoadBmp(const std::string& path) {
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded) return {};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return {};
-    Bitmap b(argb->w, argb->h);
+    const std::optional<std::vector<unsigned char>> file = ReadWholeFile(path, kMaxBmpFileBytes);
+    if (!file) return {};
+    const std::optional<BmpPixels> decoded = DecodeBmp(*file);
+    if (!decoded) return {};
+    Bitmap b(decoded->Width(), decoded->Height());
     cairo_surface_flush(b.Surface());
     unsigned char* dst = cairo_image_surface_get_data(b.Surface());
-    int dstStride = cairo_image_surface_get_stride(b.Surface());
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* srcRow = static_cast<const std::uint32_t*>(argb->pixels) + y * (argb->pitch / 4);
-        auto* dstRow = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
-        // A 24-bit BMP has no alpha: every pixel is opaque.
-        for (int x = 0; x < argb->w; ++x) dstRow[x] = srcRow[x] | 0xFF000000u;
-    }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    const int dstStride = cairo_image_surface_get_stride(b.Surface());
+    // The pixels are opaque, so they are the same premultiplied.
+    for (int y = 0; y < decoded->Height(); ++y)
+        decoded->CopyRow(y, reinterpret_cast<Argb*>(dst + static_cast<std::ptrdiff_t>(y) * dstStride));
     cairo_surface_mark_dirty(b.Surface());
     return Picture(std::move(b));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A picture read from a file: PNG through cairo, 24-bit BMP through SDL.
+// A picture read from a file: PNG through cairo, BMP through BmpDecoder
+// (every BMP pixel opaque).
 // A file that is missing or unreadable gives an empty picture of size 0 x 0
 // that draws nothing.
 #include <string>

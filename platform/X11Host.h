@@ -14,13 +14,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Host.h"
 
 struct _XDisplay;
 union _XEvent;
 
 namespace platform {
+
+class X11Clipboard;
 
 class X11Host : public Host {
 public:
@@ -56,13 +60,35 @@ protected:
 
 private:
     struct Native;
+    struct Connection;
+    Native* NativeOf(const Window& window) const;
+    Window* WindowOf(unsigned long xwindow) const;
+    Native* EnsureNative(Window& window);
+    void DestroyNative(Window& window);
+    void ApplyShape(Window& window);
+    void ApplyIcon(Window& window, const Bitmap& icon);
+    void Activate(Native& native, const ActivationToken& token);
+    // A left press on a caption point: the window manager moves the window.
+    bool HandOverDrag(Native& native, int rootX, int rootY, unsigned long time);
     void HandleEvent(_XEvent& event);
+    // The native window is at a new place on the screen (placed or moved by
+    // the window manager): the window's rectangle follows.
+    void FollowNativePosition(Window& window, Point position);
+    void UpdateCursor();
 
     _XDisplay* display_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     std::string error_;
     std::string applicationId_;
     std::map<const Window*, std::unique_ptr<Native>> natives_;
+    // Icons set on windows, kept for their native windows to come.
+    std::map<const Window*, Bitmap> pendingIcons_;
+    bool followingNative_ = false;
+    // The descriptor that ends a wait: WakeFromAnyThread and the end signals.
     int wakeFd_ = -1;
+    std::vector<int> signalsTaken_;
+    // Made on the first copy: the first picture does not need it.
+    std::unique_ptr<X11Clipboard> clipboard_;
 };
 
 }  // namespace platform

@@ -22,6 +22,9 @@ packages=(
   # Chinese and Japanese layouts; a Ming face and a Mincho face whose
   # metrics match the faces the layouts name).
   libsdl2-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
+  # BMP pictures: the stb image header's BMP decoder, compiled into the
+  # program (the package's shared library is not used).
+  libstb-dev
   # Wayland: the activation protocol's description, turned into C by
   # wayland-scanner, for bringing the window back on request.
   libwayland-dev wayland-protocols

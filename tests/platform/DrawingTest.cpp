@@ -3,16 +3,16 @@
 // placement, wrapping, trimming and fallback, picture files.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/DeviceContext.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "tests/platform/BmpFiles.h"
 
 using namespace platform;
 
@@ -379,13 +379,15 @@ TEST_F(PictureFiles, PngAndBmpLoadAndMissingFilesGiveEmptyPictures) {
     EXPECT_EQ(png.PixelAt(0, 0), 0xFF102030u);
     EXPECT_EQ(ArgbAlpha(png.PixelAt(2, 1)), 0x80);
 
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 24, SDL_PIXELFORMAT_BGR24);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 210, 10, 10));
-    SDL_Rect corner{3, 2, 1, 1};
-    SDL_FillRect(s, &corner, SDL_MapRGB(s->format, 1, 2, 3));
-    ASSERT_EQ(SDL_SaveBMP(s, (dir / "r.BMP").string().c_str()), 0);
-    SDL_FreeSurface(s);
+    // 4 x 3, 24-bit, bottom-up: (210, 10, 10) everywhere but (1, 2, 3) in
+    // the bottom right-hand corner.
+    const std::vector<unsigned char> red = {10, 10, 210, 10, 10, 210, 10, 10, 210};
+    std::vector<unsigned char> bottom = red;
+    bottom.insert(bottom.end(), {3, 2, 1});
+    std::vector<unsigned char> row = red;
+    row.insert(row.end(), {10, 10, 210});
+    ASSERT_TRUE(WriteFileBytes((dir / "r.BMP").string(),
+                               BmpFile{.width = 4, .height = 3, .rows = {bottom, row, row}}.Bytes()));
     Picture bmp = Picture::Load((dir / "r.BMP").string());
     EXPECT_EQ(bmp.Width(), 4);
     EXPECT_EQ(bmp.Height(), 3);

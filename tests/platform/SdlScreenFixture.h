@@ -19,7 +19,13 @@
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
+#ifdef SCOUTREL_TEST_X11_HOST
+#include "platform/X11Host.h"
+using TestedHost = platform::X11Host;
+#else
 #include "platform/SdlHost.h"
+using TestedHost = platform::SdlHost;
+#endif
 #include "platform/Window.h"
 #include "tests/platform/PrivateDisplay.h"
 
@@ -72,7 +78,7 @@ protected:
     void StartHost(const char* scale = nullptr) {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         if (scale) ::setenv("SCOUTREL_SCALE", scale, 1);
-        host = std::make_unique<platform::SdlHost>();
+        host = std::make_unique<TestedHost>();
         if (scale) ::unsetenv("SCOUTREL_SCALE");
         if (!host->IsReady()) GTEST_SKIP() << host->Error();
         display = XOpenDisplay(nullptr);
@@ -116,7 +122,7 @@ protected:
     }
 
     static inline PrivateDisplay server;
-    std::unique_ptr<platform::SdlHost> host;
+    std::unique_ptr<TestedHost> host;
     Display* display = nullptr;
     std::thread typing;
 };
