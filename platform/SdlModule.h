@@ -49,10 +49,10 @@ private:
 // they are tried.
 std::vector<std::string> SdlModuleCandidates(const std::string& exePath);
 
-// Loads the module of this program (once) and makes its host, named `applicationId` to the
-// window system (see SdlHost). Null with the reason in `error` when the
-// module is missing or cannot be loaded, or SDL's video subsystem does not
-// start.
+// Loads the module of this program (once) and makes its host, named
+// `applicationId` to the window system (see SdlHost). Null with the reason
+// in `error` when the module is missing or cannot be loaded, or SDL's video
+// subsystem does not start.
 std::unique_ptr<Host> OpenSdlHost(const std::string& applicationId, std::string& error);
 
 // Shows a message box with SDL, without a host: for a message before or
