@@ -6,6 +6,7 @@
 #include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
+#include "platform/SdlModule.h"
 #include "platform/Window.h"
 #include "platform/X11Clipboard.h"
 #include "platform/X11Native.h"
@@ -707,7 +708,9 @@ std::string X11Host::ClipboardText() {
 void X11Host::ShowMessageBox(Window* owner, const std::string& caption, const std::string& text) {
     (void)owner;
     const SignalsEndTheProcess endOnSignal;
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    // The message box comes from the SDL module, loaded only now; without
+    // it the text still reaches the user's terminal or log.
+    if (!ShowSdlMessageBox(caption, text)) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 }  // namespace platform

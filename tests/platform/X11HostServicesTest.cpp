@@ -53,8 +53,9 @@ protected:
         }
         Property property{actualType, format, {}, {}};
         if (format == 8) property.bytes.assign(reinterpret_cast<const char*>(data), count);
-        if (format == 32) property.longs.assign(reinterpret_cast<const long*>(data),
-                                                reinterpret_cast<const long*>(data) + count);
+        if (format == 32)
+            property.longs.assign(reinterpret_cast<const long*>(data),
+                                  reinterpret_cast<const long*>(data) + count);
         XFree(data);
         return property;
     }
