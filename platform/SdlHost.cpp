@@ -16,7 +16,6 @@
 #include "platform/Region.h"
 #include "platform/WaylandNative.h"
 #include "platform/Window.h"
-#include "platform/X11Native.h"
 
 namespace platform {
 
@@ -71,14 +70,6 @@ SDL_Surface* ViewOf(const Bitmap& bitmap) {
     return SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(s), bitmap.PixelWidth(),
                                               bitmap.PixelHeight(), 32, cairo_image_surface_get_stride(s),
                                               SDL_PIXELFORMAT_ARGB8888);
-}
-
-// The X11 window of an SDL window; empty for any other.
-X11Target X11TargetOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    return X11Target{info.info.x11.display, info.info.x11.window};
 }
 
 // While it lives, SIGINT and SIGTERM end the process at once (where they are
@@ -150,20 +141,15 @@ SdlHost::SdlHost(const std::string& applicationId) {
     // compositor matches it with the desktop entry (icon, name, grouping).
     if (!applicationId.empty()) ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId.c_str(), 0);
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window surface must be the X window's own pixels: an accelerated
-    // one would recreate the native window for GL and lose its shape.
+    // X11 displays have a host of their own (X11Host): this one is for a
+    // Wayland compositor only, whatever SDL_VIDEODRIVER lists.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+    // No accelerated window surface: the host attaches buffers of its own.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Before the video start: its own X error handler hands every error on
-    // to the one it found, and its end puts that one back while it closes
-    // its connections, where an error left over from a destroyed window
-    // (a wake-up sent to it) would otherwise end the process.
-    KeepRunningOnXErrors();
     {
-        // The video start opens an X input method, whose compose table for
-        // the user's locale (thousands of lines) it parses at once: most of
-        // the start's processor time. The windows take keys but no text, so
-        // an empty table does. The host is made before the program starts
+        // The video start reads the compose table for the user's locale
+        // (thousands of lines) at once. The windows take keys but no text,
+        // so an empty table does. The host is made before the program starts
         // threads; the programs it starts later see the user's value again.
         const ScopedEnvironmentVariable emptyComposeTable("XCOMPOSEFILE", "/dev/null");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -172,12 +158,11 @@ SdlHost::SdlHost(const std::string& applicationId) {
         }
     }
     ready_ = true;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    wayland_ = driver && std::strcmp(driver, "wayland") == 0;
-    // A compositor tells its outputs' scale; X11 has only the resources.
-    if (wayland_) scaleSources.outputScale = ReadWaylandOutputScale();
+    // The compositor tells its outputs' scale; window geometry and input
+    // stay in logical units, the compositor scales surfaces by their
+    // buffer scale.
+    scaleSources.outputScale = ReadWaylandOutputScale();
     SetScale(ChooseDisplayScale(scaleSources));
-    nativeScale_ = wayland_ ? 1 : Scale();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }
@@ -205,7 +190,7 @@ void SdlHost::EnsureNative(Window& window) {
     if (!ready_) return;
     Native& native = natives_[&window];
     if (native.sdl) return;
-    Rect r = ToDisplay(window.WindowRect(), nativeScale_);
+    Rect r = window.WindowRect();
     native.sdl = SDL_CreateWindow(window.Text().c_str(), r.left, r.top, std::max(r.Width(), 1),
                                   std::max(r.Height(), 1), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (!native.sdl) {
@@ -213,21 +198,13 @@ void SdlHost::EnsureNative(Window& window) {
         return;
     }
     SDL_SetWindowData(native.sdl, "platform.window", &window);
-    SetX11WindowName(X11TargetOf(native.sdl), window.Text());
-    if (wayland_) {
-        if (!waylandConnection_) waylandConnection_ = WaylandConnection::ForWindow(native.sdl);
-        native.buffers = std::make_unique<WaylandSurfaceBuffers>();
-    }
+    if (!waylandConnection_) waylandConnection_ = WaylandConnection::ForWindow(native.sdl);
+    native.buffers = std::make_unique<WaylandSurfaceBuffers>();
     ApplyShape(window, native);
     ApplyIcon(native);
-    if (WindowManagerMoves(native.sdl)) SDL_SetWindowHitTest(native.sdl, &SdlHitTest::Test, this);
-}
-
-bool SdlHost::WindowManagerMoves(SDL_Window* sdl) const {
-    // Every Wayland compositor moves its windows (xdg_toplevel.move), and
-    // only it can: a client has no say in where its surface is.
-    if (wayland_) return true;
-    return X11WindowManagerMovesWindows(X11TargetOf(sdl));
+    // The compositor moves its windows (xdg_toplevel.move), and only it can:
+    // a client has no say in where its surface is.
+    SDL_SetWindowHitTest(native.sdl, &SdlHitTest::Test, this);
 }
 
 void SdlHost::ApplyIcon(Native& native) {
@@ -256,28 +233,14 @@ void SdlHost::ApplyShape(Window& window, Native& native) {
     } else {
         rects.push_back(whole);
     }
-    if (wayland_) {
-        // Shown by the host itself: cut pixels are transparent, and input
-        // goes to the outline only.
-        native.outline = std::move(rects);
-        return;
-    }
-    for (Rect& r : rects) r = ToDisplay(r, Scale());
-    native.shaped = ApplyX11Shape(X11TargetOf(native.sdl), rects);
+    // Shown by the host itself: cut pixels are transparent, and input goes
+    // to the outline only.
+    native.outline = std::move(rects);
 }
 
 SDL_Window* SdlHost::NativeWindow(const Window& window) const {
     auto it = natives_.find(&window);
     return it == natives_.end() ? nullptr : it->second.sdl;
-}
-
-std::uint64_t SdlHost::NativeWindowId(const Window& window) const {
-    SDL_Window* sdl = NativeWindow(window);
-    if (!sdl) return 0;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    return static_cast<std::uint64_t>(info.info.x11.window);
 }
 
 Window* SdlHost::WindowForId(std::uint32_t sdlWindowId) const {
@@ -302,15 +265,13 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
         if (SDL_Window* sdl = NativeWindow(window)) {
             PaintTopLevel(window);
             SDL_ShowWindow(sdl);
-            if (wayland_) {
-                // A fixed size (equal least and largest size, told once the
-                // toplevel exists and before its first buffer) makes tiling
-                // compositors float the window at its own size.
-                int w = 0, h = 0;
-                SDL_GetWindowSize(sdl, &w, &h);
-                SDL_SetWindowMinimumSize(sdl, w, h);
-                SDL_SetWindowMaximumSize(sdl, w, h);
-            }
+            // A fixed size (equal least and largest size, told once the
+            // toplevel exists and before its first buffer) makes tiling
+            // compositors float the window at its own size.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sdl, &w, &h);
+            SDL_SetWindowMinimumSize(sdl, w, h);
+            SDL_SetWindowMaximumSize(sdl, w, h);
             SDL_RaiseWindow(sdl);
             // What was presented before the window was mapped is lost.
             Present(window);
@@ -326,7 +287,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     if (!sdl || followingNative_) return;
-    Rect r = ToDisplay(window.WindowRect(), nativeScale_);
+    Rect r = window.WindowRect();
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
     if (w != r.Width() || h != r.Height()) {
@@ -342,10 +303,7 @@ void SdlHost::TopLevelRegionChanged(Window& window) {
 }
 
 void SdlHost::TopLevelTitleChanged(Window& window) {
-    if (SDL_Window* sdl = NativeWindow(window)) {
-        SDL_SetWindowTitle(sdl, window.Text().c_str());
-        SetX11WindowName(X11TargetOf(sdl), window.Text());
-    }
+    if (SDL_Window* sdl = NativeWindow(window)) SDL_SetWindowTitle(sdl, window.Text().c_str());
 }
 
 void SdlHost::TopLevelIconChanged(Window& window, const Picture* icon) {
@@ -367,35 +325,18 @@ void SdlHost::TopLevelRaised(Window& window) {
 }
 
 void SdlHost::Activate(SDL_Window* sdl, const ActivationToken& token) {
-    if (wayland_) {
-        if (!waylandConnection_ || !waylandConnection_->Activate(sdl, token.wayland)) SDL_RaiseWindow(sdl);
-        return;
-    }
-    // The launcher's time stamp makes the request one the window manager's
-    // focus-stealing prevention lets through.
-    if (!ActivateX11Window(X11TargetOf(sdl), token.x11StartupId)) SDL_RaiseWindow(sdl);
+    if (!waylandConnection_ || !waylandConnection_->Activate(sdl, token.wayland)) SDL_RaiseWindow(sdl);
 }
 
 void SdlHost::Present(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
     const Bitmap* store = window.BackStore();
     if (!sdl || !store) return;
-    if (wayland_) {
-        // SDL's window surface has no alpha channel on Wayland (and none at
-        // all without acceleration): the host attaches buffers of its own.
-        Native& native = natives_[&window];
-        if (waylandConnection_ && native.buffers)
-            waylandConnection_->Present(sdl, *native.buffers, *store, Scale(), native.outline);
-        return;
-    }
-    SDL_Surface* target = SDL_GetWindowSurface(sdl);
-    if (!target) return;
-    if (SDL_Surface* view = ViewOf(*store)) {
-        SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(view, nullptr, target, nullptr);
-        SDL_FreeSurface(view);
-    }
-    SDL_UpdateWindowSurface(sdl);
+    // SDL's window surface has no alpha channel on Wayland (and none at all
+    // without acceleration): the host attaches buffers of its own.
+    Native& native = natives_[&window];
+    if (waylandConnection_ && native.buffers)
+        waylandConnection_->Present(sdl, *native.buffers, *store, Scale(), native.outline);
 }
 
 // --- Input -------------------------------------------------------------------------------
@@ -409,15 +350,8 @@ void SdlHost::UpdateCursor() {
 void SdlHost::HandleEvent(const SDL_Event& e) {
     // Event coordinates are relative to where the native window was when
     // the event happened, which is where it was last placed.
-    // While a drag moves the window, events still on their way carry
-    // coordinates relative to an older place; the pointer's own screen
-    // position is asked of the server then.
-    // Display pixels become logical points here.
     auto screenPoint = [this](std::uint32_t windowId, int x, int y) {
-        SDL_Window* sdl = SDL_GetWindowFromID(windowId);
-        Point p;
-        if (IsDragging() && QueryX11Pointer(X11TargetOf(sdl), p)) return FromDisplay(p, nativeScale_);
-        return ScreenPointOf(sdl, x, y);
+        return ScreenPointOf(SDL_GetWindowFromID(windowId), x, y);
     };
     std::uint32_t keyFlags = KeyFlagsOf(static_cast<Uint16>(SDL_GetModState()));
     switch (e.type) {
@@ -463,12 +397,11 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
                     w->Post(WM_CLOSE);
                     break;
                 case SDL_WINDOWEVENT_MOVED:
-                    FollowNativePosition(*w,
-                                         FromDisplay(Point{e.window.data1, e.window.data2}, nativeScale_));
+                    FollowNativePosition(*w, Point{e.window.data1, e.window.data2});
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     // A configure may have reset the surface's state.
-                    if (wayland_) Present(*w);
+                    Present(*w);
                     break;
                 default:
                     break;
@@ -483,7 +416,7 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 Point SdlHost::ScreenPointOf(SDL_Window* sdl, int x, int y) const {
     int left = 0, top = 0;
     if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
-    return FromDisplay(Point{left + x, top + y}, nativeScale_);
+    return Point{left + x, top + y};
 }
 
 void SdlHost::FollowNativePosition(Window& window, Point position) {

@@ -1,13 +1,12 @@
 #pragma once
-// The host on a real display: one borderless SDL window per shown top-level
-// window, shaped by the window's region, showing the window's back store
-// after every paint. On X11 the shape is an X shape mask; on a Wayland
-// compositor the host shows the pixels itself, with the cut pixels
-// transparent. Where the window manager can move windows (every Wayland
-// compositor, X11 window managers that offer _NET_WM_MOVERESIZE), a press
-// on a caption point hands the move to it. The loop blocks in
+// The host on a Wayland compositor, on SDL's Wayland driver: one borderless
+// SDL window per shown top-level window, showing the window's back store
+// after every paint in buffers of the host's own, with the pixels its
+// region cuts transparent and input limited to the region. A press on a
+// caption point hands the move to the compositor. The loop blocks in
 // SDL_WaitEvent (with a timeout only while a timer or hover message is
-// due), so an idle window costs no processor time.
+// due), so an idle window costs no processor time. X11 displays have a host
+// of their own (X11Host.h); this one lives in the SDL module (SdlModule.h).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,12 +52,9 @@ public:
     void TopLevelRaised(Window& window) override;
     void Present(Window& window) override;
 
-    std::uint64_t NativeWindowId(const Window& window) const override;
     bool SetClipboardText(std::string_view text) override;
     std::string ClipboardText() override;
     SDL_Window* NativeWindow(const Window& window) const;
-    // True when the windows are Wayland surfaces (SDL's Wayland driver).
-    bool IsWayland() const { return wayland_; }
 
 protected:
     bool WaitForInput(std::optional<std::uint64_t> timeoutMs) override;
@@ -69,15 +65,12 @@ private:
         ~Native();
         Native(Native&&) noexcept;
         SDL_Window* sdl = nullptr;
-        bool shaped = false;
         // An icon set before the native window existed, applied when it comes.
         std::optional<Bitmap> icon;
-        // On Wayland: the outline in surface units, and the buffers shown.
+        // The outline in surface units, and the buffers shown.
         std::vector<Rect> outline;
         std::unique_ptr<WaylandSurfaceBuffers> buffers;
     };
-    // Whether the window manager moves windows for a press on their caption.
-    bool WindowManagerMoves(SDL_Window* sdl) const;
     // A point of a native window's (event or hit-test) coordinates on the screen,
     // in logical units.
     Point ScreenPointOf(SDL_Window* sdl, int x, int y) const;
@@ -99,11 +92,6 @@ private:
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
     bool followingNative_ = false;
-    bool wayland_ = false;
-    // Native pixels per logical unit in window geometry and input: the
-    // display scale on X11; 1 on Wayland, where the compositor scales
-    // surfaces by their buffer scale.
-    int nativeScale_ = 1;
     std::unique_ptr<WaylandConnection> waylandConnection_;
     friend struct SdlHitTest;
 };

@@ -22,13 +22,13 @@
 
 #include "platform/Dialog.h"
 #include "platform/Host.h"
-#include "tests/platform/SdlScreenFixture.h"
+#include "tests/platform/ScreenFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class X11HostServicesTest : public SdlScreenFixture {
+class X11HostServicesTest : public ScreenFixture {
 protected:
     void SetUp() override { StartHost(); }
 

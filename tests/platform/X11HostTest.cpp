@@ -18,19 +18,19 @@
 
 #include "platform/Dialog.h"
 #include "platform/Graphics.h"
-#include "platform/SdlHost.h"
-#include "tests/platform/SdlScreenFixture.h"
+#include "platform/X11Host.h"
+#include "tests/platform/ScreenFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class SdlHostTest : public SdlScreenFixture {
+class X11HostTest : public ScreenFixture {
 protected:
     void SetUp() override { StartHost(); }
 };
 
-TEST_F(SdlHostTest, ShapedWindowShowsNothingOnItsCutPixels) {
+TEST_F(X11HostTest, ShapedWindowShowsNothingOnItsCutPixels) {
     ScriptedDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{200, 150, 360, 250});
     Argb cut = 0, inside = 0, edge = 0;
@@ -49,7 +49,7 @@ TEST_F(SdlHostTest, ShapedWindowShowsNothingOnItsCutPixels) {
     EXPECT_NE(cut, kRed) << "the cut corner shows what lies below the window";
 }
 
-TEST_F(SdlHostTest, CaptionPressDragsTheNativeWindow) {
+TEST_F(X11HostTest, CaptionPressDragsTheNativeWindow) {
     if (!HasXdotool()) GTEST_SKIP() << "xdotool missing";
     ScriptedDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{100, 100, 300, 220});
@@ -76,7 +76,7 @@ TEST_F(SdlHostTest, CaptionPressDragsTheNativeWindow) {
 // A native window that someone else moved (a window manager; here the test
 // itself) is hit-tested where it is now: a caption press at its new place
 // drags it from there.
-TEST_F(SdlHostTest, WindowMovedFromOutsideIsHitTestedWhereItIs) {
+TEST_F(X11HostTest, WindowMovedFromOutsideIsHitTestedWhereItIs) {
     if (!HasXdotool()) GTEST_SKIP() << "xdotool missing";
     ScriptedDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{100, 100, 300, 220});
@@ -101,9 +101,9 @@ struct KeyCase {
     int result;
 };
 
-class SdlHostKeyTest : public SdlHostTest, public ::testing::WithParamInterface<KeyCase> {};
+class X11HostKeyTest : public X11HostTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(SdlHostKeyTest, KeyFromTheKeyboardEndsTheDialog) {
+TEST_P(X11HostKeyTest, KeyFromTheKeyboardEndsTheDialog) {
     if (!HasXdotool()) GTEST_SKIP() << "xdotool missing";
     const KeyCase c = GetParam();
     ScriptedDialog dialog;
@@ -115,7 +115,7 @@ TEST_P(SdlHostKeyTest, KeyFromTheKeyboardEndsTheDialog) {
     EXPECT_EQ(dialog.DoModal(), c.result) << c.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(EscapeAndEnter, SdlHostKeyTest,
+INSTANTIATE_TEST_SUITE_P(EscapeAndEnter, X11HostKeyTest,
                          ::testing::Values(KeyCase{"Escape", IDCANCEL}, KeyCase{"Return", IDOK}),
                          [](const ::testing::TestParamInfo<KeyCase>& info) {
                              return std::string(info.param.key);

@@ -19,14 +19,8 @@
 #include "platform/Geometry.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
-#ifdef SCOUTREL_TEST_X11_HOST
-#include "platform/X11Host.h"
-using TestedHost = platform::X11Host;
-#else
-#include "platform/SdlHost.h"
-using TestedHost = platform::SdlHost;
-#endif
 #include "platform/Window.h"
+#include "platform/X11Host.h"
 #include "tests/platform/PrivateDisplay.h"
 
 constexpr platform::Argb kRed = 0xFFFF0000;
@@ -66,7 +60,7 @@ protected:
     }
 };
 
-class SdlScreenFixture : public ::testing::Test {
+class ScreenFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (std::system("command -v Xvfb >/dev/null 2>&1") == 0) server.Start();
@@ -78,7 +72,7 @@ protected:
     void StartHost(const char* scale = nullptr) {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         if (scale) ::setenv("SCOUTREL_SCALE", scale, 1);
-        host = std::make_unique<TestedHost>();
+        host = std::make_unique<platform::X11Host>();
         if (scale) ::unsetenv("SCOUTREL_SCALE");
         if (!host->IsReady()) GTEST_SKIP() << host->Error();
         display = XOpenDisplay(nullptr);
@@ -122,7 +116,7 @@ protected:
     }
 
     static inline PrivateDisplay server;
-    std::unique_ptr<TestedHost> host;
+    std::unique_ptr<platform::X11Host> host;
     Display* display = nullptr;
     std::thread typing;
 };

@@ -16,8 +16,8 @@
 #include "platform/Button.h"
 #include "platform/Dialog.h"
 #include "platform/Graphics.h"
-#include "platform/SdlHost.h"
-#include "tests/platform/SdlScreenFixture.h"
+#include "platform/X11Host.h"
+#include "tests/platform/ScreenFixture.h"
 
 using namespace platform;
 
@@ -57,7 +57,7 @@ private:
     Button button_;
 };
 
-class SdlHostScaleTest : public SdlScreenFixture {
+class X11HostScaleTest : public ScreenFixture {
 protected:
     void SetUp() override {
         if (!HasXdotool()) GTEST_SKIP() << "xdotool missing";
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo) {
+TEST_F(X11HostScaleTest, WindowOutlineAndClicksScaleByTwo) {
     ScaledDialog dialog;
     Rect native;
     struct Sample {
@@ -95,7 +95,7 @@ TEST_F(SdlHostScaleTest, WindowOutlineAndClicksScaleByTwo) {
         EXPECT_EQ(shown[i], samples[i].inside) << "pixel " << samples[i].x << ", " << samples[i].y;
 }
 
-TEST_F(SdlHostScaleTest, DragByTheTopBandMovesTheWindowAsFarAsThePointer) {
+TEST_F(X11HostScaleTest, DragByTheTopBandMovesTheWindowAsFarAsThePointer) {
     ScaledDialog dialog;
     dialog.timeoutMs = 2500;
     dialog.onScreen = [&] {

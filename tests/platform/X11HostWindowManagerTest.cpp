@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/SdlScreenFixture.h"
+#include "tests/platform/ScreenFixture.h"
 
 using namespace platform;
 
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-class SdlHostWindowManagerTest : public SdlScreenFixture {
+class X11HostWindowManagerTest : public ScreenFixture {
 protected:
     void SetUp() override {
         if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox missing";
@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(managed) << "openbox did not start";
     }
     void TearDown() override {
-        SdlScreenFixture::TearDown();
+        ScreenFixture::TearDown();
         if (windowManager > 0) {
             kill(windowManager, SIGTERM);
             waitpid(windowManager, nullptr, 0);
@@ -82,7 +82,7 @@ protected:
     pid_t windowManager = -1;
 };
 
-TEST_F(SdlHostWindowManagerTest, CaptionPressIsMovedByTheWindowManagerAndOtherPressesReachTheWindow) {
+TEST_F(X11HostWindowManagerTest, CaptionPressIsMovedByTheWindowManagerAndOtherPressesReachTheWindow) {
     BandDialog dialog;
     dialog.SetCreateParams(WS_POPUP | WS_VISIBLE, Rect{100, 100, 300, 220});
     Rect before, after;
