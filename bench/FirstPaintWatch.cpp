@@ -10,20 +10,25 @@
 // the program while nothing is drawn.
 //
 //   bench_first_paint [--netns] [--after SECONDS] [--idle SECONDS]
-//                     [--timeout SECONDS] -- PROGRAM [ARG...]
+//                     [--area-change X,Y,W,H] [--timeout SECONDS]
+//                     -- PROGRAM [ARG...]
 //
 // --netns runs the program in a network namespace of its own with only the
 // loopback interface up (needs root), so that a program that searches the
 // network sends nothing on a real one. --after waits that long once the
 // window is painted and then reads the program's resident memory; --idle
 // then measures the processor time it uses in that many more seconds. The
-// program is ended with SIGTERM (SIGKILL 3 s later) at the end. What the
-// program prints goes to standard error.
+// program is ended with SIGTERM (SIGKILL 3 s later) at the end.
+// --area-change waits, after the first paint, until the pixels of that
+// rectangle of the painted window (in its own coordinates) differ from what
+// the first paint showed there: the moment something new appears in it, such
+// as the first row of a list. What the program prints goes to standard error.
 //
 // Prints one line of KEY=VALUE figures: first-paint-ms (exec to the first
 // painted pixel), mapped-ms (exec to the window's map), cpu-ms (processor
 // time the program had used by its first paint, all threads), and with --after
-// rss-kb, with --idle idle-cpu-ms. Exits 0, or 1 when the program ended or
+// rss-kb, with --idle idle-cpu-ms, with --area-change area-change-ms (exec to
+// the change; -1 when none came within the timeout). Exits 0, or 1 when the program ended or
 // painted nothing within the timeout (default 20 s), 2 for a usage error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,6 +58,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +73,8 @@ struct Options {
     double afterSeconds = -1;
     double idleSeconds = -1;
     double timeoutSeconds = 20;
+    // The rectangle --area-change watches; its width is 0 without it.
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     char** command = nullptr;
 };
 
@@ -92,6 +100,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             if (!number(options.idleSeconds)) return std::nullopt;
         } else if (arg == "--timeout") {
             if (!number(options.timeoutSeconds)) return std::nullopt;
+        } else if (arg == "--area-change") {
+            if (i + 1 >= argc ||
+                std::sscanf(argv[++i], "%d,%d,%d,%d", &options.areaX, &options.areaY, &options.areaWidth,
+                            &options.areaHeight) != 4 ||
+                options.areaWidth <= 0 || options.areaHeight <= 0)
+                return std::nullopt;
         } else {
             return std::nullopt;
         }
@@ -157,6 +171,23 @@ bool ShowsMoreThanOneColour(Display* display, ::Window window) {
     }
     XDestroyImage(image);
     return more;
+}
+
+// The pixels of a rectangle of the window, or nothing when it cannot be read.
+std::optional<std::vector<std::uint32_t>> AreaPixels(Display* display, ::Window window,
+                                                     const Options& options) {
+    XImage* image =
+        XGetImage(display, window, options.areaX, options.areaY, static_cast<unsigned>(options.areaWidth),
+                  static_cast<unsigned>(options.areaHeight), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(options.areaWidth) *
+                   static_cast<std::size_t>(options.areaHeight));
+    for (int y = 0; y < options.areaHeight; ++y)
+        for (int x = 0; x < options.areaWidth; ++x)
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
+    XDestroyImage(image);
+    return pixels;
 }
 
 long ResidentKb(pid_t pid) {
@@ -235,7 +266,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: bench_first_paint [--netns] [--after SECONDS] [--idle SECONDS] "
-                     "[--timeout SECONDS] -- PROGRAM [ARG...]\n");
+                     "[--area-change X,Y,W,H] [--timeout SECONDS] -- PROGRAM [ARG...]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -282,9 +313,13 @@ int main(int argc, char** argv) {
     std::map<::Window, bool> windows;
     double mapped = -1, painted = -1, cpuAtPaint = -1;
     const double deadline = start + options->timeoutSeconds * 1000;
+    ::Window paintedWindow = 0;
     auto lookAtWindows = [&] {
         for (const auto& [window, isMapped] : windows) {
-            if (isMapped && ShowsMoreThanOneColour(display, window)) return true;
+            if (isMapped && ShowsMoreThanOneColour(display, window)) {
+                paintedWindow = window;
+                return true;
+            }
         }
         return false;
     };
@@ -326,6 +361,30 @@ int main(int argc, char** argv) {
     }
     std::printf("first-paint-ms=%.1f mapped-ms=%.1f cpu-ms=%.1f", painted - start, mapped - start,
                 cpuAtPaint);
+    if (options->areaWidth > 0) {
+        // What the first paint showed there, then a look at every report of
+        // new drawing until it differs.
+        const std::optional<std::vector<std::uint32_t>> first = AreaPixels(display, paintedWindow, *options);
+        double changed = -1;
+        while (first && NowMs() < deadline && StillRuns(pid)) {
+            if (XPending(display) == 0) {
+                pollfd wait{ConnectionNumber(display), POLLIN, 0};
+                poll(&wait, 1, 50);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damageEvent + XDamageNotify) continue;
+            XDamageSubtract(display, damage, None, None);
+            const std::optional<std::vector<std::uint32_t>> now =
+                AreaPixels(display, paintedWindow, *options);
+            if (now && *now != *first) {
+                changed = NowMs();
+                break;
+            }
+        }
+        std::printf(" area-change-ms=%.1f", changed < 0 ? -1.0 : changed - start);
+    }
     if (options->afterSeconds >= 0) {
         SleepMs(options->afterSeconds * 1000);
         std::printf(" rss-kb=%ld", ResidentKb(pid));
