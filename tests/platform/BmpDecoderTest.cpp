@@ -232,4 +232,27 @@ TEST_F(BmpPictures, FilesTooLargeOrNotRegularGiveEmptyPictures) {
     EXPECT_TRUE(Picture::LoadBmp((dir / "missing.bmp").string()).IsEmpty());
 }
 
+// A picture file read again shows what the file holds then: bytes read
+// before are not decoded again, and a file written again (here within the
+// same moment, at the same size) is.
+TEST_F(BmpPictures, ReadingAgainShowsWhatTheFileHoldsNow) {
+    auto writePng = [&](const std::string& path, Argb colour) {
+        Bitmap bitmap(3, 2);
+        bitmap.Clear(colour);
+        return bitmap.SavePng(path);
+    };
+    const std::string png = (dir / "face.png").string();
+    const std::string bmp = (dir / "face.bmp").string();
+    for (const Argb colour : {0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u}) {
+        SCOPED_TRACE(colour);
+        ASSERT_TRUE(writePng(png, colour));
+        EXPECT_EQ(AllPixels(Picture::LoadPng(png)), std::vector<Argb>(6, colour));
+        EXPECT_EQ(AllPixels(Picture::Load(png)), std::vector<Argb>(6, colour));
+        const BmpFile file{
+            3, 2, 24, 0, {}, {}, {Bgr({colour, colour, colour}), Bgr({colour, colour, colour})}};
+        ASSERT_TRUE(WriteFileBytes(bmp, file.Bytes()));
+        EXPECT_EQ(AllPixels(Picture::LoadBmp(bmp)), std::vector<Argb>(6, colour));
+    }
+}
+
 }  // namespace
