@@ -43,6 +43,12 @@ std::unique_ptr<Host> OpenDisplayHost(const std::string& applicationId, std::str
         // host becomes the current one while it lives.
         auto x11 = std::make_unique<X11Host>(applicationId);
         if (x11->IsReady()) return x11;
+        // Without a compositor beside the X display there is nothing else
+        // to try: the X display's own error says what went wrong.
+        if (DisplayEnvironment::OfProcess().waylandDisplay.empty()) {
+            error = x11->Error();
+            return nullptr;
+        }
     }
     return OpenSdlHost(applicationId, error);
 }

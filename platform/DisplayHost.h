@@ -2,7 +2,8 @@
 // The host on the user's display. On X11 it is X11Host, on Xlib alone; SDL
 // is loaded (SdlModule.h) only where X11Host cannot serve: on a native
 // Wayland session (SDL_VIDEODRIVER=wayland, or a compositor without an X
-// display), or when the X display does not open for X11Host.
+// display), or when the X display does not open for X11Host beside a
+// compositor.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,9 @@ enum class DisplayBackend { X11, Sdl };
 DisplayBackend ChooseDisplayBackend(const DisplayEnvironment& environment);
 
 // Opens the host the environment chooses, named `applicationId` to the
-// window system; when X11Host does not start, SDL's host. Null with the
-// reason in `error` when no host starts.
+// window system; when X11Host does not start and a compositor is named
+// (WAYLAND_DISPLAY), SDL's host. Null with the reason in `error` when no
+// host starts.
 std::unique_ptr<Host> OpenDisplayHost(const std::string& applicationId, std::string& error);
 
 }  // namespace platform

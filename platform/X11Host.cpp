@@ -178,6 +178,24 @@ PixelVisual FindPixelVisual(Display* display) {
 // How long a reading of another program's clipboard waits for its answer.
 constexpr int kClipboardReadTimeoutMs = 1000;
 
+// Opens the display named by DISPLAY. A server that resets when its last
+// client leaves (Xvfb, a bare X server) refuses connections while it
+// resets, and a check that the display opens, made just before by this
+// very program, may have been that last client: a refused connection is
+// tried again for a moment before the display counts as unreachable.
+Display* OpenDisplayThroughReset() {
+    constexpr int kAttempts = 25;
+    constexpr long kPauseNs = 40L * 1000 * 1000;
+    for (int attempt = 1;; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        const char* name = std::getenv("DISPLAY");
+        if (attempt == kAttempts || name == nullptr || name[0] == '\0') return nullptr;
+        timespec pause{0, kPauseNs};
+        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+    }
+}
+
 }  // namespace
 
 // One shown top-level window's X window.
@@ -205,7 +223,7 @@ struct X11Host::Connection {
 X11Host::X11Host(const std::string& applicationId) : applicationId_(applicationId) {
     // Before the connection: an X error is a line on stderr, not the end.
     KeepRunningOnXErrors();
-    display_ = XOpenDisplay(nullptr);
+    display_ = OpenDisplayThroughReset();
     if (!display_) {
         const char* name = std::getenv("DISPLAY");
         error_ = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
