@@ -14,6 +14,7 @@
 
 #include "platform/DisplayHost.h"
 #include "platform/SdlModule.h"
+#include "tests/support/EnvironmentGuard.h"
 
 using namespace platform;
 
@@ -84,6 +85,18 @@ TEST(SdlModuleOfProcess, TheBuiltModuleLoadsIntoAProgramThatLinksTheDisplayHost)
     ASSERT_NE(module, nullptr) << error;
     EXPECT_EQ(std::filesystem::path(module->Path()).filename(), "scoutrel-sdl.so");
     EXPECT_EQ(SdlModule::OfProcess(error), module) << "the module is loaded once";
+}
+
+// An X display that does not open, with no compositor beside it: the X
+// display's own error, not the SDL host's failure to find a compositor.
+TEST(OpenDisplayHost, AnXDisplayThatDoesNotOpenIsReportedAsSuch) {
+    EnvironmentGuard environment;
+    environment.Set("DISPLAY", ":987");
+    environment.Unset("WAYLAND_DISPLAY");
+    environment.Unset("SDL_VIDEODRIVER");
+    std::string error;
+    EXPECT_EQ(OpenDisplayHost("io.scoutrel.Test", error), nullptr);
+    EXPECT_NE(error.find("cannot open the X display \":987\""), std::string::npos) << error;
 }
 
 }  // namespace
