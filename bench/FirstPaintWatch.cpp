@@ -323,15 +323,21 @@ int main(int argc, char** argv) {
         }
         return false;
     };
-    while (painted < 0) {
-        if (NowMs() > deadline || !StillRuns(pid)) break;
-        if (XPending(display) == 0) {
+    // The next event from the server; false once the deadline has passed or
+    // the program has ended. Waits without using the processor.
+    auto nextEvent = [&](XEvent& event) {
+        while (NowMs() <= deadline && StillRuns(pid)) {
+            if (XPending(display) > 0) {
+                XNextEvent(display, &event);
+                return true;
+            }
             pollfd wait{ConnectionNumber(display), POLLIN, 0};
             poll(&wait, 1, 50);
-            continue;
         }
-        XEvent event;
-        XNextEvent(display, &event);
+        return false;
+    };
+    XEvent event;
+    while (painted < 0 && nextEvent(event)) {
         bool look = false;
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
             windows[event.xcreatewindow.window] = false;
@@ -366,14 +372,7 @@ int main(int argc, char** argv) {
         // new drawing until it differs.
         const std::optional<std::vector<std::uint32_t>> first = AreaPixels(display, paintedWindow, *options);
         double changed = -1;
-        while (first && NowMs() < deadline && StillRuns(pid)) {
-            if (XPending(display) == 0) {
-                pollfd wait{ConnectionNumber(display), POLLIN, 0};
-                poll(&wait, 1, 50);
-                continue;
-            }
-            XEvent event;
-            XNextEvent(display, &event);
+        while (first && nextEvent(event)) {
             if (event.type != damageEvent + XDamageNotify) continue;
             XDamageSubtract(display, damage, None, None);
             const std::optional<std::vector<std::uint32_t>> now =

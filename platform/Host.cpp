@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/HeadlessHost.h"
+#include "platform/Region.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -423,6 +424,24 @@ void Host::RunModalLoop(const WindowRef& window, const bool* ended) {
                 source->AfterWait();
         if (!inputCanCome) break;
     }
+}
+
+std::vector<Rect> Host::OutlineOf(const Window& topLevel) {
+    const Rect whole{0, 0, std::max(topLevel.WindowRect().Width(), 1),
+                     std::max(topLevel.WindowRect().Height(), 1)};
+    if (!topLevel.GetRegion()) return {whole};
+    Region cut = *topLevel.GetRegion();
+    cut.Intersect(whole);
+    return cut.Rects();
+}
+
+void Host::FollowNativePosition(Window& window, Point position) {
+    if (IsDragging()) return;
+    const Rect r = window.WindowRect();
+    if (r.TopLeft() == position) return;
+    followingNative_ = true;
+    window.Move(r.MovedTo(position.x, position.y), false);
+    followingNative_ = false;
 }
 
 bool Host::SetClipboardText(std::string_view text) {

@@ -167,6 +167,16 @@ protected:
     Window* WindowAt(Point screen) const;
     bool HasNextActivation() const { return !nextActivation_.Empty(); }
     ActivationToken TakeNextActivation() { return std::exchange(nextActivation_, {}); }
+    // The native window of a top-level window is at a new place on the
+    // screen (placed or moved by the window manager): the window's rectangle
+    // follows, and TopLevelMoved, seeing FollowingNative(), does not send it
+    // back. Ignored during a caption drag, where the host places the window
+    // itself and reports still on their way tell of places it has left.
+    void FollowNativePosition(Window& window, Point position);
+    bool FollowingNative() const { return followingNative_; }
+    // A top-level window's outline in its own coordinates, as rectangles:
+    // its region cut to its size, or the whole window (at least 1 x 1).
+    static std::vector<Rect> OutlineOf(const Window& topLevel);
     // A caption drag is under way.
     bool IsDragging() const { return static_cast<bool>(drag_); }
     // The window under the pointer at the last input.
@@ -223,6 +233,7 @@ private:
     int scale_ = 1;
     ActivationToken nextActivation_;
     std::string processClipboard_;
+    bool followingNative_ = false;
     friend class Window;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/DisplayScale.h"
 #include "platform/Picture.h"
 #include "platform/Region.h"
+#include "platform/SignalsEndTheProcess.h"
 #include "platform/WaylandNative.h"
 #include "platform/Window.h"
 
@@ -71,30 +72,6 @@ SDL_Surface* ViewOf(const Bitmap& bitmap) {
                                               bitmap.PixelHeight(), 32, cairo_image_surface_get_stride(s),
                                               SDL_PIXELFORMAT_ARGB8888);
 }
-
-// While it lives, SIGINT and SIGTERM end the process at once (where they are
-// not ignored), instead of becoming an end request for the loop.
-class SignalsEndTheProcess {
-public:
-    SignalsEndTheProcess() {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            struct sigaction byDefault {};
-            byDefault.sa_handler = SIG_DFL;
-            sigemptyset(&byDefault.sa_mask);
-            sigaction(kSignals[i], nullptr, &saved_[i]);
-            if (saved_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &byDefault, nullptr);
-        }
-    }
-    ~SignalsEndTheProcess() {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-    }
-    SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
-    SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM};
-    struct sigaction saved_[std::size(kSignals)]{};
-};
 
 // While it lives, an environment variable has the given value; then it has
 // its old value again, or is unset again when it had none.
@@ -224,18 +201,9 @@ void SdlHost::DestroyNative(Window& window) {
 
 void SdlHost::ApplyShape(Window& window, Native& native) {
     if (!native.sdl) return;
-    Rect whole{0, 0, std::max(window.WindowRect().Width(), 1), std::max(window.WindowRect().Height(), 1)};
-    std::vector<Rect> rects;
-    if (window.GetRegion()) {
-        platform::Region cut = *window.GetRegion();
-        cut.Intersect(whole);
-        rects = cut.Rects();
-    } else {
-        rects.push_back(whole);
-    }
     // Shown by the host itself: cut pixels are transparent, and input goes
     // to the outline only.
-    native.outline = std::move(rects);
+    native.outline = OutlineOf(window);
 }
 
 SDL_Window* SdlHost::NativeWindow(const Window& window) const {
@@ -286,7 +254,7 @@ void SdlHost::TopLevelShown(Window& window, bool shown) {
 
 void SdlHost::TopLevelMoved(Window& window) {
     SDL_Window* sdl = NativeWindow(window);
-    if (!sdl || followingNative_) return;
+    if (!sdl || FollowingNative()) return;
     Rect r = window.WindowRect();
     int w, h;
     SDL_GetWindowSize(sdl, &w, &h);
@@ -417,19 +385,6 @@ Point SdlHost::ScreenPointOf(SDL_Window* sdl, int x, int y) const {
     int left = 0, top = 0;
     if (sdl) SDL_GetWindowPosition(sdl, &left, &top);
     return Point{left + x, top + y};
-}
-
-void SdlHost::FollowNativePosition(Window& window, Point position) {
-    // During a drag the host places the window itself, and move events
-    // still on their way tell of places it has already left.
-    if (IsDragging()) return;
-    const Rect r = window.WindowRect();
-    if (r.TopLeft() == position) return;
-    // The window manager placed or moved the window: hit-testing follows it,
-    // and the native window is not sent back.
-    followingNative_ = true;
-    window.Move(r.MovedTo(position.x, position.y), false);
-    followingNative_ = false;
 }
 
 bool SdlHost::WaitForInput(std::optional<std::uint64_t> timeoutMs) {

@@ -80,9 +80,6 @@ private:
     void DestroyNative(Window& window);
     void ApplyShape(Window& window, Native& native);
     void HandleEvent(const SDL_Event& event);
-    // The native window is at a new place on the screen (placed or moved by
-    // the window manager): the window's rectangle follows.
-    void FollowNativePosition(Window& window, Point position);
     Window* WindowForId(std::uint32_t sdlWindowId) const;
     void UpdateCursor();
 
@@ -91,7 +88,6 @@ private:
     std::map<const Window*, Native> natives_;
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
-    bool followingNative_ = false;
     std::unique_ptr<WaylandConnection> waylandConnection_;
     friend struct SdlHitTest;
 };

@@ -7,6 +7,7 @@
 #include "platform/Picture.h"
 #include "platform/Region.h"
 #include "platform/SdlModule.h"
+#include "platform/SignalsEndTheProcess.h"
 #include "platform/Window.h"
 #include "platform/X11Clipboard.h"
 #include "platform/X11Native.h"
@@ -54,31 +55,6 @@ extern "C" void RequestEndFromSignal(int) {
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM};
-
-// While it lives, SIGINT and SIGTERM end the process at once (where they are
-// not ignored): a message box runs a loop of its own, which never hears the
-// end request they otherwise become.
-class SignalsEndTheProcess {
-public:
-    SignalsEndTheProcess() {
-        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-            struct sigaction byDefault {};
-            byDefault.sa_handler = SIG_DFL;
-            sigemptyset(&byDefault.sa_mask);
-            sigaction(kEndSignals[i], nullptr, &saved_[i]);
-            if (saved_[i].sa_handler != SIG_IGN) sigaction(kEndSignals[i], &byDefault, nullptr);
-        }
-    }
-    ~SignalsEndTheProcess() {
-        for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-            sigaction(kEndSignals[i], &saved_[i], nullptr);
-    }
-    SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
-    SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
-
-private:
-    struct sigaction saved_[std::size(kEndSignals)]{};
-};
 
 // --- Keys ---------------------------------------------------------------------------
 
@@ -368,16 +344,7 @@ void X11Host::DestroyNative(Window& window) {
 void X11Host::ApplyShape(Window& window) {
     Native* native = NativeOf(window);
     if (!native) return;
-    const Rect whole{0, 0, std::max(window.WindowRect().Width(), 1),
-                     std::max(window.WindowRect().Height(), 1)};
-    std::vector<Rect> rects;
-    if (window.GetRegion()) {
-        platform::Region cut = *window.GetRegion();
-        cut.Intersect(whole);
-        rects = cut.Rects();
-    } else {
-        rects.push_back(whole);
-    }
+    std::vector<Rect> rects = OutlineOf(window);
     for (Rect& r : rects) r = ToDisplay(r, Scale());
     ApplyX11Shape(X11Target{display_, native->window}, rects);
 }
@@ -443,7 +410,7 @@ void X11Host::TopLevelShown(Window& window, bool shown) {
 
 void X11Host::TopLevelMoved(Window& window) {
     Native* native = NativeOf(window);
-    if (!native || followingNative_) return;
+    if (!native || FollowingNative()) return;
     const Rect r = ToDisplay(window.WindowRect(), Scale());
     const Size size{std::max(r.Width(), 1), std::max(r.Height(), 1)};
     if (size.width != native->size.width || size.height != native->size.height) {
@@ -550,19 +517,6 @@ void X11Host::UpdateCursor() {
     if (!native || native->cursor == wanted) return;
     native->cursor = wanted;
     XDefineCursor(display_, native->window, wanted);
-}
-
-void X11Host::FollowNativePosition(Window& window, Point position) {
-    // During a drag the host places the window itself, and configure events
-    // still on their way tell of places it has already left.
-    if (IsDragging()) return;
-    const Rect r = window.WindowRect();
-    if (r.TopLeft() == position) return;
-    // The window manager placed or moved the window: hit-testing follows it,
-    // and the native window is not sent back.
-    followingNative_ = true;
-    window.Move(r.MovedTo(position.x, position.y), false);
-    followingNative_ = false;
 }
 
 bool X11Host::HandOverDrag(Native& native, int rootX, int rootY, unsigned long time) {

@@ -71,9 +71,6 @@ private:
     // A left press on a caption point: the window manager moves the window.
     bool HandOverDrag(Native& native, int rootX, int rootY, unsigned long time);
     void HandleEvent(_XEvent& event);
-    // The native window is at a new place on the screen (placed or moved by
-    // the window manager): the window's rectangle follows.
-    void FollowNativePosition(Window& window, Point position);
     void UpdateCursor();
 
     _XDisplay* display_ = nullptr;
@@ -83,7 +80,6 @@ private:
     std::map<const Window*, std::unique_ptr<Native>> natives_;
     // Icons set on windows, kept for their native windows to come.
     std::map<const Window*, Bitmap> pendingIcons_;
-    bool followingNative_ = false;
     // The descriptor that ends a wait: WakeFromAnyThread and the end signals.
     int wakeFd_ = -1;
     std::vector<int> signalsTaken_;
