@@ -34,13 +34,20 @@ if [ ! -x "$build/bin/scoutrel" ] || [ ! -x "$build/bin/bench_first_paint" ]; th
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" --target scoutrel bench_first_paint
 fi
-program=$(readlink -f "$build/bin/scoutrel")
 watch=$(readlink -f "$build/bin/bench_first_paint")
 
 # shellcheck source=../lab/with-xvfb.sh
 source lab/with-xvfb.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/startup-bench.XXXXXX")
 trap 'xvfb_stop; rm -rf "$scratch"' EXIT
+# The program is measured as it is installed: without its debugging
+# sections, which the package strips (a start with a cold page cache would
+# otherwise read part of them along with the code, as xmessage's never
+# does). Its private files stay where the copy looks for them.
+mkdir -p "$scratch/bin" "$scratch/lib"
+program=$scratch/bin/scoutrel
+objcopy --strip-debug "$build/bin/scoutrel" "$program"
+ln -s "$(readlink -f "$build/lib/scoutrel")" "$scratch/lib/scoutrel"
 # A black root: a window that is mapped but not yet painted is one colour.
 if ! xvfb_start "$scratch/xvfb.log" -screen 0 800x600x24 -nolisten tcp -br; then
     echo "startup-bench: Xvfb did not start" >&2
