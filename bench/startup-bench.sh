@@ -47,7 +47,7 @@ trap 'xvfb_stop; rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/bin" "$scratch/lib"
 program=$scratch/bin/scoutrel
 objcopy --strip-debug "$build/bin/scoutrel" "$program"
-ln -s "$(readlink -f "$build/lib/scoutrel")" "$scratch/lib/scoutrel"
+if [ -d "$build/lib/scoutrel" ]; then ln -s "$(readlink -f "$build/lib/scoutrel")" "$scratch/lib/scoutrel"; fi
 # A black root: a window that is mapped but not yet painted is one colour.
 if ! xvfb_start "$scratch/xvfb.log" -screen 0 800x600x24 -nolisten tcp -br; then
     echo "startup-bench: Xvfb did not start" >&2
