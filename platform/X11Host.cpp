@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -487,7 +488,9 @@ void X11Host::Present(Window& window) {
     image.height = store->PixelHeight();
     image.format = ZPixmap;
     image.data = reinterpret_cast<char*>(cairo_image_surface_get_data(surface));
-    image.byte_order = LSBFirst;
+    // The back store's pixels are 32-bit words in this computer's byte
+    // order; Xlib swaps them for a server of the other order.
+    image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     image.bitmap_unit = 32;
     image.bitmap_bit_order = LSBFirst;
     image.bitmap_pad = 32;
