@@ -35,12 +35,6 @@ BOOL CScoutrelApp::InitInstance() {
     // Record texts are shown in the locale's character set.
     std::setlocale(LC_CTYPE, "");
 
-    // Without a display there is nothing to show: say so and start nothing.
-    if (!CheckDisplayOrExplain(stderr)) {
-        m_nExitCode = 1;
-        return FALSE;
-    }
-
     // One copy per user and display session: a second one asks the first to
     // come to the front and ends without a word. When the lock cannot be had
     // for any other reason, this copy runs without it.
@@ -53,13 +47,17 @@ BOOL CScoutrelApp::InitInstance() {
         SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
-    // The display answered the check, but the window system may still fail
-    // to start on it (a driver SDL cannot use, a missing SDL module): say so
-    // instead of running on without a window.
+    // The window system's host is the first thing here to reach the display
+    // (one connection, kept). When it does not start: without a display at
+    // all there is nothing to show, which one line says; with one, the
+    // window system failed on it (a driver SDL cannot use, a missing SDL
+    // module), which is said instead of running on without a window.
+    // Nothing else has started by then.
     std::string hostError;
     const std::unique_ptr<CScoutrelHost> applicationHost = CScoutrelHost::Open(hostError);
     if (!applicationHost) {
-        std::fprintf(stderr, "scoutrel: the window system could not start: %s\n", hostError.c_str());
+        if (CheckDisplayOrExplain(stderr))
+            std::fprintf(stderr, "scoutrel: the window system could not start: %s\n", hostError.c_str());
         m_nExitCode = 1;
         return FALSE;
     }

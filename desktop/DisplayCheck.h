@@ -2,8 +2,9 @@
 // Whether the program has a display to show its window on: an X display
 // (DISPLAY) or a Wayland compositor (WAYLAND_DISPLAY). SDL_VIDEODRIVER, when
 // set, names the only ones the window may use ("x11", "wayland", or both
-// separated by a comma). The program checks this before anything else and,
-// without one, prints one line and ends without starting the search engine.
+// separated by a comma). The program asks this when its window system does
+// not start and, without a display, prints one line and ends without
+// starting the search engine.
 #include <cstdio>
 #include <string_view>
 

@@ -38,14 +38,21 @@ DisplayBackend ChooseDisplayBackend(const DisplayEnvironment& environment) {
 }
 
 std::unique_ptr<Host> OpenDisplayHost(const std::string& applicationId, std::string& error) {
-    if (ChooseDisplayBackend(DisplayEnvironment::OfProcess()) == DisplayBackend::X11) {
+    const DisplayEnvironment environment = DisplayEnvironment::OfProcess();
+    // Without a display's name there is nothing to connect to, and no reason
+    // to load SDL to learn it.
+    if (environment.display.empty() && environment.waylandDisplay.empty()) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+    if (ChooseDisplayBackend(environment) == DisplayBackend::X11) {
         // A host that did not start is gone before the next is made: each
         // host becomes the current one while it lives.
         auto x11 = std::make_unique<X11Host>(applicationId);
         if (x11->IsReady()) return x11;
         // Without a compositor beside the X display there is nothing else
         // to try: the X display's own error says what went wrong.
-        if (DisplayEnvironment::OfProcess().waylandDisplay.empty()) {
+        if (environment.waylandDisplay.empty()) {
             error = x11->Error();
             return nullptr;
         }

@@ -31,7 +31,8 @@ DisplayBackend ChooseDisplayBackend(const DisplayEnvironment& environment);
 // Opens the host the environment chooses, named `applicationId` to the
 // window system; when X11Host does not start and a compositor is named
 // (WAYLAND_DISPLAY), SDL's host. Null with the reason in `error` when no
-// host starts.
+// host starts; at once, without loading SDL, when neither DISPLAY nor
+// WAYLAND_DISPLAY names a display.
 std::unique_ptr<Host> OpenDisplayHost(const std::string& applicationId, std::string& error);
 
 }  // namespace platform

@@ -87,16 +87,29 @@ TEST(SdlModuleOfProcess, TheBuiltModuleLoadsIntoAProgramThatLinksTheDisplayHost)
     EXPECT_EQ(SdlModule::OfProcess(error), module) << "the module is loaded once";
 }
 
-// An X display that does not open, with no compositor beside it: the X
-// display's own error, not the SDL host's failure to find a compositor.
-TEST(OpenDisplayHost, AnXDisplayThatDoesNotOpenIsReportedAsSuch) {
-    EnvironmentGuard environment;
-    environment.Set("DISPLAY", ":987");
-    environment.Unset("WAYLAND_DISPLAY");
-    environment.Unset("SDL_VIDEODRIVER");
-    std::string error;
-    EXPECT_EQ(OpenDisplayHost("io.scoutrel.Test", error), nullptr);
-    EXPECT_NE(error.find("cannot open the X display \":987\""), std::string::npos) << error;
+// Failures say what failed: an X display that does not open, with no
+// compositor beside it, gives the X display's own error (not the SDL host's
+// failure to find a compositor); no display named at all says so.
+TEST(OpenDisplayHost, AFailureToStartSaysWhatFailed) {
+    struct Case {
+        const char* display;  // null: unset
+        const char* expected;
+    };
+    for (const Case& c : {Case{":987", "cannot open the X display \":987\""},
+                          Case{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"}}) {
+        SCOPED_TRACE(c.expected);
+        EnvironmentGuard environment;
+        if (c.display) {
+            environment.Set("DISPLAY", c.display);
+        } else {
+            environment.Unset("DISPLAY");
+        }
+        environment.Unset("WAYLAND_DISPLAY");
+        environment.Unset("SDL_VIDEODRIVER");
+        std::string error;
+        EXPECT_EQ(OpenDisplayHost("io.scoutrel.Test", error), nullptr);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 }  // namespace
