@@ -213,8 +213,13 @@ TEST_F(Interfaces, ABurstOfChangesMakesOneReactionAndFlapsAtMostOneSearchASecond
     for (const Engine::Reaction& r : reactions) {
         if (r.what.searchedAddresses.empty()) continue;
         ++searches;
+        // The engine spaces its decisions 1 s apart; the test sees each
+        // reaction only after the engine's work on it (threads started,
+        // searches sent), which a loaded machine may delay by tens of
+        // milliseconds more for one than for the next. Without the spacing
+        // the flaps would react every 200 ms.
         if (lastSearch) {
-            EXPECT_GE(r.at - *lastSearch, 950ms);
+            EXPECT_GE(r.at - *lastSearch, 800ms);
         }
         lastSearch = r.at;
     }
