@@ -48,7 +48,7 @@ std::unique_ptr<Host> OpenDisplayHost(const std::string& applicationId, std::str
     if (ChooseDisplayBackend(environment) == DisplayBackend::X11) {
         // A host that did not start is gone before the next is made: each
         // host becomes the current one while it lives.
-        auto x11 = std::make_unique<X11Host>(applicationId);
+        auto x11 = std::make_unique<X11Host>();
         if (x11->IsReady()) return x11;
         // Without a compositor beside the X display there is nothing else
         // to try: the X display's own error says what went wrong.

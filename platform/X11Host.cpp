@@ -197,7 +197,7 @@ struct X11Host::Connection {
     Time lastUserTime = CurrentTime;
 };
 
-X11Host::X11Host(const std::string& applicationId) : applicationId_(applicationId) {
+X11Host::X11Host() {
     // Before the connection: an X error is a line on stderr, not the end.
     KeepRunningOnXErrors();
     display_ = OpenDisplayThroughReset();
@@ -296,7 +296,7 @@ X11Host::Native* X11Host::EnsureNative(Window& window) {
     // The class names the program to window managers and task bars (the
     // desktop entry's StartupWMClass).
     XClassHint classHint{};
-    std::string className = "scoutrel";
+    std::string className = program_invocation_short_name;
     classHint.res_name = className.data();
     classHint.res_class = className.data();
     XWMHints wmHints{};

@@ -28,9 +28,9 @@ class X11Clipboard;
 
 class X11Host : public Host {
 public:
-    // `applicationId` names the program to the window system (the class of
-    // its windows). Opens the display named by DISPLAY.
-    explicit X11Host(const std::string& applicationId = std::string());
+    // Opens the display named by DISPLAY. The class of its windows is the
+    // program's file name (as a desktop entry's StartupWMClass names it).
+    X11Host();
     ~X11Host() override;
 
     // False when the display could not be opened.
@@ -76,7 +76,6 @@ private:
     _XDisplay* display_ = nullptr;
     std::unique_ptr<Connection> connection_;
     std::string error_;
-    std::string applicationId_;
     std::map<const Window*, std::unique_ptr<Native>> natives_;
     // Icons set on windows, kept for their native windows to come.
     std::map<const Window*, Bitmap> pendingIcons_;

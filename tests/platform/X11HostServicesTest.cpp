@@ -87,9 +87,11 @@ TEST_F(X11HostServicesTest, WindowTellsTheWindowManagerWhatItIs) {
     };
     ASSERT_EQ(dialog.DoModal(), IDOK);
 
-    // The class the desktop entry names (StartupWMClass), as instance and class.
+    // The program's file name (what a desktop entry's StartupWMClass
+    // names), as instance and class.
     ASSERT_TRUE(wmClass);
-    EXPECT_EQ(wmClass->bytes, std::string("scoutrel\0scoutrel\0", 18));
+    const std::string name = program_invocation_short_name;
+    EXPECT_EQ(wmClass->bytes, name + '\0' + name + '\0');
     ASSERT_TRUE(netName);
     EXPECT_EQ(netName->bytes, "Device finder — 设备");
     ASSERT_TRUE(pid);
