@@ -184,6 +184,9 @@ struct X11Host::Native {
     // The cursor shown over the window now.
     ::Cursor cursor = 0;
     Size size;  // display pixels
+    // Mapped on the screen: until then a picture would be lost, and the
+    // first Expose after the map shows it.
+    bool mapped = false;
 };
 
 struct X11Host::Connection {
@@ -475,7 +478,7 @@ void X11Host::Activate(Native& native, const ActivationToken& token) {
 void X11Host::Present(Window& window) {
     Native* native = NativeOf(window);
     const Bitmap* store = window.BackStore();
-    if (!native || !store) return;
+    if (!native || !store || !native->mapped) return;
     cairo_surface_t* surface = store->Surface();
     cairo_surface_flush(surface);
     const int w = std::min(store->PixelWidth(), native->size.width);
@@ -549,6 +552,12 @@ void X11Host::HandleEvent(_XEvent& e) {
     if (!window) return;
     Native* native = NativeOf(*window);
     switch (e.type) {
+        case MapNotify:
+            native->mapped = true;
+            break;
+        case UnmapNotify:
+            native->mapped = false;
+            break;
         case Expose:
             if (e.xexpose.count == 0) Present(*window);
             break;
