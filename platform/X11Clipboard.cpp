@@ -128,13 +128,22 @@ X11Clipboard::X11Clipboard(_XDisplay* display) : display_(display) {
     window_ = XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, 0, InputOnly, nullptr,
                             CWEventMask | CWOverrideRedirect, &attributes);
 
-    unsigned long* const slots[] = {
-        &atoms_.clipboard,     &atoms_.targets, &atoms_.multiple, &atoms_.timestamp, &atoms_.utf8String,
-        &atoms_.textPlainUtf8, &atoms_.text,    &atoms_.incr,     &atoms_.received,  &atoms_.timeProbe};
-    const char* names[] = {"CLIPBOARD",     "TARGETS",     "MULTIPLE",
-                           "TIMESTAMP",     "UTF8_STRING", "text/plain;charset=utf-8",
-                           "TEXT",          "INCR",        "_SCOUTREL_CLIPBOARD",
-                           "_SCOUTREL_TIME"};
+    unsigned long* const slots[] = {&atoms_.clipboard, &atoms_.targets,    &atoms_.multiple,
+                                    &atoms_.timestamp, &atoms_.utf8String, &atoms_.textPlainUtf8,
+                                    &atoms_.text,      &atoms_.incr,       &atoms_.received,
+                                    &atoms_.timeProbe, &atoms_.manager,    &atoms_.saveTargets};
+    const char* names[] = {"CLIPBOARD",
+                           "TARGETS",
+                           "MULTIPLE",
+                           "TIMESTAMP",
+                           "UTF8_STRING",
+                           "text/plain;charset=utf-8",
+                           "TEXT",
+                           "INCR",
+                           "_SCOUTREL_CLIPBOARD",
+                           "_SCOUTREL_TIME",
+                           "CLIPBOARD_MANAGER",
+                           "SAVE_TARGETS"};
     static_assert(std::size(slots) == std::size(names));
     Atom values[std::size(names)] = {};
     // One round trip for all names.
@@ -300,6 +309,36 @@ unsigned long X11Clipboard::ServerTime() {
     if (!WaitForEvent(display_, {PropertyNotify, window_, atoms_.timeProbe}, NowMs() + 2000, event))
         return CurrentTime;
     return event.xproperty.time;
+}
+
+bool X11Clipboard::HandOverToManager(int timeoutMs) {
+    if (!window_ || !owned_ || XGetSelectionOwner(display_, atoms_.clipboard) != window_) return false;
+    if (XGetSelectionOwner(display_, atoms_.manager) == None) return false;
+    const Time time = ServerTime();
+    if (time == CurrentTime) return false;
+    // The forms worth keeping, listed in the property the request names;
+    // the manager asks for each of them and then answers the request.
+    std::vector<long> forms = {static_cast<long>(atoms_.utf8String), static_cast<long>(atoms_.textPlainUtf8)};
+    if (latin1_) forms.push_back(static_cast<long>(XA_STRING));
+    XChangeProperty(display_, window_, atoms_.received, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(forms.data()), static_cast<int>(forms.size()));
+    XConvertSelection(display_, atoms_.manager, atoms_.saveTargets, atoms_.received, window_, time);
+    const EventFilter saved{SelectionNotify, window_, atoms_.manager, atoms_.saveTargets, time};
+    const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+    for (;;) {
+        XEvent event;
+        // The manager's requests for the text are answered while we wait.
+        while (XCheckTypedWindowEvent(display_, window_, SelectionRequest, &event)) Answer(event);
+        if (XCheckIfEvent(display_, &event, &MatchesFilter,
+                          reinterpret_cast<XPointer>(const_cast<EventFilter*>(&saved))))
+            return event.xselection.property != None;
+        const std::uint64_t now = NowMs();
+        if (now >= deadline) return false;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        if (poll(&connection, 1, static_cast<int>(std::min<std::uint64_t>(deadline - now, 1000))) < 0 &&
+            errno != EINTR)
+            return false;
+    }
 }
 
 std::string X11Clipboard::Text(int timeoutMs) {

@@ -60,6 +60,13 @@ public:
     // far tell.
     bool Owns() const { return owned_; }
 
+    // Before the program ends: when we own the clipboard and the desktop has
+    // a clipboard manager (an owner of CLIPBOARD_MANAGER), asks it to keep a
+    // copy of the text (SAVE_TARGETS) and serves its requests meanwhile, so
+    // that what was copied stays on the clipboard once the program is gone.
+    // Waits at most `timeoutMs`; returns whether the manager saved it.
+    bool HandOverToManager(int timeoutMs);
+
     // The clipboard's text (UTF-8): ours while we own it, else the owner's,
     // asked for as UTF-8 and, from owners that refuse that, as Latin-1.
     // Waits at most `timeoutMs` for the owner's answer, taking from the
@@ -80,6 +87,8 @@ private:
         unsigned long incr = 0;
         unsigned long received = 0;   // where the owner's answer arrives
         unsigned long timeProbe = 0;  // touched to learn the server's time
+        unsigned long manager = 0;    // CLIPBOARD_MANAGER
+        unsigned long saveTargets = 0;
     };
     enum class Outcome { Received, Refused, Failed };
 

@@ -152,8 +152,10 @@ PixelVisual FindPixelVisual(Display* display) {
     return {standard, DefaultDepth(display, screen), 0};
 }
 
-// How long a reading of another program's clipboard waits for its answer.
+// How long a reading of another program's clipboard waits for its answer,
+// and how long the end waits for a clipboard manager to take a copy.
 constexpr int kClipboardReadTimeoutMs = 1000;
+constexpr int kClipboardHandOverTimeoutMs = 1000;
 
 // Opens the display named by DISPLAY. A server that resets when its last
 // client leaves (Xvfb, a bare X server) refuses connections while it
@@ -237,7 +239,10 @@ X11Host::~X11Host() {
         sigaction(signal, &byDefault, nullptr);
     }
     g_signalWakeFd.store(-1);
-    // The clipboard's window goes before the connection it lives on.
+    // What was copied stays on the clipboard once the program is gone, where
+    // the desktop keeps a clipboard manager. The clipboard's window goes
+    // before the connection it lives on.
+    if (clipboard_) clipboard_->HandOverToManager(kClipboardHandOverTimeoutMs);
     clipboard_.reset();
     if (display_) {
         for (auto& [window, native] : natives_) {

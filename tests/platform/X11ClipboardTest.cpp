@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -582,6 +583,108 @@ TEST_F(X11ClipboardTest, NoOwnerOrNoAnswerGivesAnEmptyText) {
     // reading (the second).
     peer.StartServing();
     EXPECT_EQ(clipboard->Text(5000), kAscii + " #2");
+}
+
+// A clipboard manager on a connection of its own, as desktops run one: it
+// owns CLIPBOARD_MANAGER and, asked to save the clipboard (SAVE_TARGETS),
+// reads the clipboard's text as UTF-8 and answers; `refuse` answers without
+// reading.
+class StandInManager {
+public:
+    explicit StandInManager(bool refuse) : refuse_(refuse), display_(XOpenDisplay(nullptr)) {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display_, XInternAtom(display_, "CLIPBOARD_MANAGER", False), window_, CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~StandInManager() {
+        running_ = false;
+        thread_.join();
+        XCloseDisplay(display_);
+    }
+    std::string Saved() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return saved_;
+    }
+
+private:
+    void Serve() {
+        const Atom saveTargets = XInternAtom(display_, "SAVE_TARGETS", False);
+        const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        const Atom into = XInternAtom(display_, "STAND_IN_SAVED", False);
+        while (running_) {
+            XEvent event;
+            if (!XCheckTypedWindowEvent(display_, window_, SelectionRequest, &event)) {
+                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                poll(&connection, 1, 10);
+                continue;
+            }
+            const XSelectionRequestEvent request = event.xselectionrequest;
+            if (request.target != saveTargets) continue;
+            XEvent answer{};
+            answer.xselection.type = SelectionNotify;
+            answer.xselection.requestor = request.requestor;
+            answer.xselection.selection = request.selection;
+            answer.xselection.target = request.target;
+            answer.xselection.time = request.time;
+            answer.xselection.property = None;
+            if (!refuse_) {
+                XConvertSelection(display_, clipboard, utf8, into, window_, CurrentTime);
+                XFlush(display_);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (running_ && std::chrono::steady_clock::now() < deadline &&
+                       !XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) {
+                    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                    poll(&connection, 1, 10);
+                }
+                if (event.type == SelectionNotify && event.xselection.property == into) {
+                    Atom type = None;
+                    int format = 0;
+                    unsigned long count = 0, remaining = 0;
+                    unsigned char* data = nullptr;
+                    XGetWindowProperty(display_, window_, into, 0, 1 << 20, True, AnyPropertyType, &type,
+                                       &format, &count, &remaining, &data);
+                    if (data) {
+                        const std::lock_guard<std::mutex> guard(lock_);
+                        saved_.assign(reinterpret_cast<char*>(data), count);
+                        XFree(data);
+                    }
+                    answer.xselection.property = request.property;
+                }
+            }
+            XSendEvent(display_, request.requestor, False, NoEventMask, &answer);
+            XFlush(display_);
+        }
+    }
+
+    const bool refuse_;
+    Display* display_;
+    ::Window window_ = 0;
+    std::atomic<bool> running_{true};
+    std::mutex lock_;
+    std::string saved_;
+    std::thread thread_;
+};
+
+// At the end the text goes to the desktop's clipboard manager, which keeps
+// it once the program is gone; without a manager, or when it refuses, the
+// hand-over says so without waiting.
+TEST_F(X11ClipboardTest, TheEndHandsTheTextToTheClipboardManager) {
+    ASSERT_TRUE(clipboard->SetText(kWide));
+    EXPECT_FALSE(clipboard->HandOverToManager(3000)) << "no manager runs";
+    {
+        StandInManager manager(false);
+        EXPECT_TRUE(clipboard->HandOverToManager(3000));
+        EXPECT_EQ(manager.Saved(), kWide);
+    }
+    {
+        StandInManager manager(true);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(clipboard->HandOverToManager(3000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+            << "a refusal ends the wait";
+    }
 }
 
 }  // namespace
