@@ -106,7 +106,7 @@ std::uint32_t KeyFlagsOf(unsigned int state) {
 // The window system's atoms the host uses, interned in one round trip.
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, netWmPing, netWmPid, motifWmHints, netWmWindowType,
-        netWmWindowTypeNormal, netWmIcon, netActiveWindow, netWmMoveResize;
+        netWmWindowTypeNormal, netWmIcon, netWmMoveResize;
 
     explicit Atoms(Display* display) {
         const char* names[] = {"WM_PROTOCOLS",
@@ -117,13 +117,13 @@ struct Atoms {
                                "_NET_WM_WINDOW_TYPE",
                                "_NET_WM_WINDOW_TYPE_NORMAL",
                                "_NET_WM_ICON",
-                               "_NET_ACTIVE_WINDOW",
                                "_NET_WM_MOVERESIZE"};
         Atom atoms[std::size(names)] = {};
         XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
         Atom* fields[] = {
-            &wmProtocols,     &wmDeleteWindow,        &netWmPing, &netWmPid,        &motifWmHints,
-            &netWmWindowType, &netWmWindowTypeNormal, &netWmIcon, &netActiveWindow, &netWmMoveResize};
+            &wmProtocols,     &wmDeleteWindow,        &netWmPing, &netWmPid,       &motifWmHints,
+            &netWmWindowType, &netWmWindowTypeNormal, &netWmIcon, &netWmMoveResize};
+        static_assert(std::size(fields) == std::size(names));
         for (std::size_t i = 0; i < std::size(names); ++i) *fields[i] = atoms[i];
     }
 };
@@ -181,8 +181,6 @@ Display* OpenDisplayThroughReset() {
 struct X11Host::Native {
     ::Window window = 0;
     GC gc = nullptr;
-    // Whether the window manager moves this window for a caption press.
-    bool managerMoves = false;
     // The cursor shown over the window now.
     ::Cursor cursor = 0;
     Size size;  // display pixels
@@ -311,14 +309,8 @@ X11Host::Native* X11Host::EnsureNative(Window& window) {
     wmHints.flags = InputHint | StateHint;
     wmHints.input = True;
     wmHints.initial_state = NormalState;
-    XSizeHints* sizeHints = XAllocSizeHints();
-    sizeHints->flags = USPosition | PPosition | PMinSize | PMaxSize;
-    sizeHints->x = r.left;
-    sizeHints->y = r.top;
-    sizeHints->min_width = sizeHints->max_width = native->size.width;
-    sizeHints->min_height = sizeHints->max_height = native->size.height;
-    XSetWMProperties(display_, native->window, nullptr, nullptr, nullptr, 0, sizeHints, &wmHints, &classHint);
-    XFree(sizeHints);
+    XSetWMProperties(display_, native->window, nullptr, nullptr, nullptr, 0, nullptr, &wmHints, &classHint);
+    SetFixedPlace(native->window, r);
     Atom protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing};
     XSetWMProtocols(display_, native->window, protocols, static_cast<int>(std::size(protocols)));
     const long pid = static_cast<long>(::getpid());
@@ -330,9 +322,7 @@ X11Host::Native* X11Host::EnsureNative(Window& window) {
     const long motifHints[5] = {2 /* decorations given */, 0, 0 /* none */, 0, 0};
     XChangeProperty(display_, native->window, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motifHints), 5);
-    const X11Target target{display_, native->window};
-    SetX11WindowName(target, window.Text());
-    native->managerMoves = X11WindowManagerMovesWindows(target);
+    SetX11WindowName(X11Target{display_, native->window}, window.Text());
     Native* result = native.get();
     natives_[&window] = std::move(native);
     ApplyShape(window);
@@ -348,6 +338,18 @@ void X11Host::DestroyNative(Window& window) {
     XDestroyWindow(display_, it->second->window);
     XFlush(display_);
     natives_.erase(it);
+}
+
+void X11Host::SetFixedPlace(unsigned long xwindow, const Rect& displayRect) {
+    // Its place, and a least and a largest size equal to its own.
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
+    hints->x = displayRect.left;
+    hints->y = displayRect.top;
+    hints->min_width = hints->max_width = std::max(displayRect.Width(), 1);
+    hints->min_height = hints->max_height = std::max(displayRect.Height(), 1);
+    XSetWMNormalHints(display_, xwindow, hints);
+    XFree(hints);
 }
 
 void X11Host::ApplyShape(Window& window) {
@@ -424,14 +426,7 @@ void X11Host::TopLevelMoved(Window& window) {
     const Size size{std::max(r.Width(), 1), std::max(r.Height(), 1)};
     if (size.width != native->size.width || size.height != native->size.height) {
         native->size = size;
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = USPosition | PPosition | PMinSize | PMaxSize;
-        hints->x = r.left;
-        hints->y = r.top;
-        hints->min_width = hints->max_width = size.width;
-        hints->min_height = hints->max_height = size.height;
-        XSetWMNormalHints(display_, native->window, hints);
-        XFree(hints);
+        SetFixedPlace(native->window, r);
         XMoveResizeWindow(display_, native->window, r.left, r.top, static_cast<unsigned>(size.width),
                           static_cast<unsigned>(size.height));
         ApplyShape(window);
@@ -469,15 +464,7 @@ void X11Host::Activate(Native& native, const ActivationToken& token) {
     // focus-stealing prevention lets through.
     if (ActivateX11Window(X11Target{display_, native.window}, token.x11StartupId)) return;
     XRaiseWindow(display_, native.window);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = native.window;
-    event.xclient.message_type = connection_->atoms.netActiveWindow;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // the request comes from an application
-    event.xclient.data.l[1] = static_cast<long>(connection_->lastUserTime);
-    XSendEvent(display_, DefaultRootWindow(display_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    RequestX11Activation(X11Target{display_, native.window}, connection_->lastUserTime);
 }
 
 void X11Host::Present(Window& window) {
@@ -531,7 +518,9 @@ void X11Host::UpdateCursor() {
 }
 
 bool X11Host::HandOverDrag(Native& native, int rootX, int rootY, unsigned long time) {
-    if (!native.managerMoves) return false;
+    // Asked at the press, not once at the start: the first picture does not
+    // need the answer, and a window manager may have come or gone since.
+    if (!X11WindowManagerMovesWindows(X11Target{display_, native.window})) return false;
     // The window manager moves the window from here: the pointer grab the
     // press started is let go, and the press never reaches the program.
     XUngrabPointer(display_, time);

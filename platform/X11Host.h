@@ -65,6 +65,9 @@ private:
     Window* WindowOf(unsigned long xwindow) const;
     Native* EnsureNative(Window& window);
     void DestroyNative(Window& window);
+    // Tells the window manager where the native window goes and that its
+    // size is fixed (display pixels).
+    void SetFixedPlace(unsigned long xwindow, const Rect& displayRect);
     void ApplyShape(Window& window);
     void ApplyIcon(Window& window, const Bitmap& icon);
     void Activate(Native& native, const ActivationToken& token);

@@ -48,17 +48,6 @@ bool ApplyX11Shape(const X11Target& target, const std::vector<Rect>& rects) {
     return true;
 }
 
-bool QueryX11Pointer(const X11Target& target, Point& screen) {
-    if (!target.display) return false;
-    ::Window root, child;
-    int rootX, rootY, x, y;
-    unsigned int mask;
-    if (!XQueryPointer(target.display, target.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
-        return false;
-    screen = {rootX, rootY};
-    return true;
-}
-
 bool SetX11WindowName(const X11Target& target, const std::string& title) {
     if (!target.display) return false;
     Display* display = target.display;
@@ -145,8 +134,7 @@ unsigned long StartupIdTime(const std::string& startupId) {
     return static_cast<unsigned long>(stamp);
 }
 
-bool ActivateX11Window(const X11Target& target, const std::string& startupId) {
-    if (!target.display || startupId.empty()) return false;
+void RequestX11Activation(const X11Target& target, unsigned long time) {
     Display* display = target.display;
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -155,10 +143,16 @@ bool ActivateX11Window(const X11Target& target, const std::string& startupId) {
     event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // the request comes from an application
-    event.xclient.data.l[1] = static_cast<long>(StartupIdTime(startupId));
+    event.xclient.data.l[1] = static_cast<long>(time);
     event.xclient.data.l[2] = 0;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
+}
+
+bool ActivateX11Window(const X11Target& target, const std::string& startupId) {
+    if (!target.display || startupId.empty()) return false;
+    Display* display = target.display;
+    RequestX11Activation(target, StartupIdTime(startupId));
     // The launcher's busy feedback ends: the start it announced is done.
     std::string quoted;
     for (char c : startupId) {

@@ -20,8 +20,6 @@ struct X11Target {
 
 // False when the server has no shapes.
 bool ApplyX11Shape(const X11Target& target, const std::vector<Rect>& rects);
-// The pointer's position on the screen of the window.
-bool QueryX11Pointer(const X11Target& target, Point& screen);
 // Sets WM_NAME in a standard encoding (STRING when the text fits Latin-1,
 // else COMPOUND_TEXT) and _NET_WM_NAME as UTF8_STRING, so that tools which
 // look windows up by name find it.
@@ -30,7 +28,11 @@ bool SetX11WindowName(const X11Target& target, const std::string& title);
 // (_NET_WM_MOVERESIZE among its _NET_SUPPORTED, from a live
 // _NET_SUPPORTING_WM_CHECK window); false without one.
 bool X11WindowManagerMovesWindows(const X11Target& target);
-// Asks the window manager to activate the window (_NET_ACTIVE_WINDOW) with
+// Asks the window manager to activate the window (_NET_ACTIVE_WINDOW) for
+// a user's action at `time` (a server time stamp), which the window
+// manager's focus-stealing prevention weighs.
+void RequestX11Activation(const X11Target& target, unsigned long time);
+// Asks the window manager to activate the window with
 // the time stamp of a launcher's startup id ("..._TIME<stamp>"), and tells
 // the launcher that the start it announced is complete. False without a
 // startup id.
