@@ -60,11 +60,11 @@ int ChooseDisplayScale(const DisplayScaleSources& sources) {
     return 1;
 }
 
-DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display) {
-    DisplayScaleSources sources{Variable("SCOUTREL_SCALE"), Variable("GDK_SCALE"), std::nullopt,
-                                std::nullopt};
-    // The display is asked only when neither variable decides.
-    if (!WholeScale(sources.programScale) && !WholeScale(sources.toolkitScale))
+DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display, std::optional<int> outputScale) {
+    DisplayScaleSources sources{Variable("SCOUTREL_SCALE"), Variable("GDK_SCALE"), std::nullopt, outputScale};
+    // The X display is asked only when neither a variable nor the
+    // compositor decides.
+    if (!WholeScale(sources.programScale) && !WholeScale(sources.toolkitScale) && !outputScale)
         sources.xftDpi = display ? XftDpi(display) : XftDpiOfOwnConnection();
     return sources;
 }

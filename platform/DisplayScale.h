@@ -29,8 +29,11 @@ int ChooseDisplayScale(const DisplayScaleSources& sources);
 // The sources of this process: the two variables (ignored in a process
 // running with raised privileges) and, when neither decides, the resources
 // of the X display: the connection given, or else the display named by
-// DISPLAY on a connection of its own.
-DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display = nullptr);
+// DISPLAY on a connection of its own. A Wayland host gives its compositor's
+// output scale; the X display is then asked only when the compositor told
+// none (a connection to Xwayland may start it).
+DisplayScaleSources ReadDisplayScaleSources(_XDisplay* display = nullptr,
+                                            std::optional<int> outputScale = std::nullopt);
 
 // Logical coordinates to display pixels and back (rounding down, so every
 // display pixel belongs to the logical pixel that covers it).

@@ -112,7 +112,6 @@ SdlHost::Native::~Native() = default;
 SdlHost::Native::Native(Native&&) noexcept = default;
 
 SdlHost::SdlHost(const std::string& applicationId) {
-    DisplayScaleSources scaleSources = ReadDisplayScaleSources();
     // SDL names the Wayland surface's application after this variable; the
     // compositor matches it with the desktop entry (icon, name, grouping).
     if (!applicationId.empty()) ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId.c_str(), 0);
@@ -137,8 +136,7 @@ SdlHost::SdlHost(const std::string& applicationId) {
     // The compositor tells its outputs' scale; window geometry and input
     // stay in logical units, the compositor scales surfaces by their
     // buffer scale.
-    scaleSources.outputScale = ReadWaylandOutputScale();
-    SetScale(ChooseDisplayScale(scaleSources));
+    SetScale(ChooseDisplayScale(ReadDisplayScaleSources(nullptr, ReadWaylandOutputScale())));
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }
