@@ -47,6 +47,13 @@ BOOL CScoutrelApp::InitInstance() {
         SingleInstanceLock::Acquire(outcome, SingleInstanceName(), {launcher.wayland, launcher.x11StartupId});
     if (outcome == SingleInstanceLock::Outcome::kAnotherCopyRuns) return FALSE;
 
+    // This copy shows the window: the font configuration is read beside
+    // the rest of the start, and the layout and its pictures are asked of
+    // the disk at once.
+    platform::PrepareApplicationFonts();
+    if (const std::string folder = MakeConfigPath(kToolFolderName); !folder.empty())
+        PrefetchFilesInBackground({folder, MakeConfigPath(kPictureFolderName)});
+
     // The window system's host is the first thing here to reach the display
     // (one connection, kept). When it does not start: without a display at
     // all there is nothing to show, which one line says; with one, the
@@ -141,11 +148,6 @@ int CScoutrelApp::Run() {
 }
 
 int RunDeviceFinderWindow() {
-    // The font configuration is read beside the start's other work, and the
-    // layout and its pictures are asked of the disk at once.
-    platform::PrepareApplicationFonts();
-    if (const std::string folder = MakeConfigPath(kToolFolderName); !folder.empty())
-        PrefetchFilesInBackground({folder, MakeConfigPath(kPictureFolderName)});
     CScoutrelApp app;
     return app.Run();
 }
